@@ -1,0 +1,89 @@
+// Sender stand-in (built as vintrawin.exe): honours the sender's command line
+// "<exe>" "<file>" <serial> <port>, journals each run and exits as the input file asks.
+//
+// The input file may start with directive lines:
+//   #sleep <ms>   wait that long before exiting (a slow printer)
+//   #exit <code>  exit with that code (default 0); any 32-bit value, e.g. 3221225477 for a crash
+// Every run appends one line to vintrawin.journal beside this exe:
+//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> started=<ms>
+// where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string JournalPath() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  size_t slash = p.find_last_of("\\/");
+  return p.substr(0, slash + 1) + "vintrawin.journal";
+}
+
+// One whole line per write, appended: concurrent senders of different ports never interleave.
+void Journal(const std::string& line) {
+  const std::string path = JournalPath();
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      CloseHandle(h);
+      return;
+    }
+    Sleep(5);
+  }
+}
+
+struct Directives {
+  unsigned long exitCode = 0;
+  unsigned long sleepMs = 0;
+};
+
+// Reads the directive lines at the top of the file; returns false when it cannot be opened.
+bool ReadDirectives(const char* file, long long* size, Directives* out) {
+  HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER li;
+  *size = GetFileSizeEx(h, &li) ? li.QuadPart : -1;
+  char buf[512] = {};
+  DWORD got = 0;
+  ReadFile(h, buf, sizeof(buf) - 1, &got, nullptr);
+  CloseHandle(h);
+  buf[got] = '\0';
+  for (char* line = buf; line && *line == '#';) {
+    char* next = std::strchr(line, '\n');
+    if (next) *next++ = '\0';
+    if (std::strncmp(line, "#exit ", 6) == 0) out->exitCode = std::strtoul(line + 6, nullptr, 10);
+    if (std::strncmp(line, "#sleep ", 7) == 0) out->sleepMs = std::strtoul(line + 7, nullptr, 10);
+    line = next;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  const unsigned long long startedMs = ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
+  const char* file = argc > 1 ? argv[1] : "";
+  long long size = -1;
+  Directives d;
+  const bool opened = ReadDirectives(file, &size, &d);
+  if (!opened) d.exitCode = 30;        // input file not found
+  else if (argc != 4) d.exitCode = 10;  // invalid argument count
+  if (d.sleepMs) Sleep(d.sleepMs);
+
+  char line[1024];
+  std::snprintf(line, sizeof(line), "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu started=%llu\r\n", argc,
+                file, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, startedMs);
+  Journal(line);
+  ExitProcess(static_cast<UINT>(d.exitCode));
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# One Wine session for a build: a throw-away prefix with known serial ports, a persistent
+# wineserver (so each test process starts in milliseconds) and an Xvfb display for windows.
+#   wine-session.sh start DIR   new prefix under DIR, server and display started, env in DIR/session.env
+#   wine-session.sh ensure DIR  reuse a live session of DIR, or start one
+#   wine-session.sh stop DIR    end the server and the display of DIR
+# Sourcing it with "ensure" exports WINEPREFIX, DISPLAY and the quiet Wine settings.
+set -u
+
+fs_wine64=/usr/lib/wine/wine64
+fs_wineserver=/usr/lib/wine/wineserver64
+fs_tools_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fs_session_alive() {
+  local dir=$1
+  [ -f "$dir/session.env" ] || return 1
+  # shellcheck disable=SC1091
+  . "$dir/session.env"
+  kill -0 "$FS_XVFB_PID" 2>/dev/null || return 1
+  WINEPREFIX="$WINEPREFIX" "$fs_wineserver" -k0 >/dev/null 2>&1 # signal 0: is it there?
+}
+
+fs_free_display() {
+  local n
+  for n in $(seq 91 180); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return 0; fi
+  done
+  return 1
+}
+
+fs_session_stop() {
+  local dir=$1
+  [ -f "$dir/session.env" ] || return 0
+  # shellcheck disable=SC1091
+  . "$dir/session.env"
+  WINEPREFIX="$WINEPREFIX" "$fs_wineserver" -k >/dev/null 2>&1 || true
+  kill "$FS_XVFB_PID" 2>/dev/null || true
+  rm -f "$dir/session.env"
+}
+
+fs_session_start() {
+  local dir=$1
+  mkdir -p "$dir"
+  fs_session_stop "$dir"
+  local prefix="$dir/prefix"
+  rm -rf "$prefix"
+  export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  "$fs_wine64" wineboot -i >"$dir/wineboot.log" 2>&1 9>&-
+  # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
+  "$fs_wine64" regedit "$fs_tools_dir/test-ports.reg" >>"$dir/wineboot.log" 2>&1 9>&-
+  "$fs_wineserver" -k >/dev/null 2>&1 || true
+  "$fs_wineserver" -w >/dev/null 2>&1 || true
+  "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock
+  # Start Wine's own services now, detached from every pipe: started by the first test they
+  # would inherit its output and keep ctest waiting for an end of file that never comes.
+  "$fs_wine64" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  local display
+  display=$(fs_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 9>&- &
+  local xvfb_pid=$!
+  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  cat >"$dir/session.env" <<ENV
+export WINEPREFIX='$prefix'
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml='
+export DISPLAY=':$display'
+FS_XVFB_PID=$xvfb_pid
+ENV
+}
+
+fs_session_main() {
+  local cmd=${1:-} dir=${2:-}
+  [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: wine-session.sh start|ensure|stop DIR" >&2; return 2; }
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)   # Wine wants an absolute prefix
+  case "$cmd" in
+    start)  ( flock 9; fs_session_start "$dir" ) 9>"$dir/lock" || return 1 ;;
+    ensure) ( flock 9; fs_session_alive "$dir" || fs_session_start "$dir" ) 9>"$dir/lock" || return 1 ;;
+    stop)   ( flock 9; fs_session_stop "$dir" ) 9>"$dir/lock"; return 0 ;;
+    *) echo "usage: wine-session.sh start|ensure|stop DIR" >&2; return 2 ;;
+  esac
+  # shellcheck disable=SC1091
+  . "$dir/session.env"
+}
+
+fs_session_main "$@"
