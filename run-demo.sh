@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Sets up, builds, and runs the server under Wine on a demo configuration: two tills on COM3 and
+# COM8, the sender stand-in as vintrawin.exe, a handful of receipts (one the printer rejects).
+# Shows the window on $DISPLAY, or under Xvfb with a screenshot in demo/screenshot.png.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+tools/setup.sh
+FS_SKIP_X86=1 tools/build.sh
+
+demo=$root/demo
+rm -rf "$demo"
+mkdir -p "$demo/app" "$demo/till1" "$demo/till2"
+bin=$root/build/x64/bin
+cp "$bin/FiscalServer.exe" "$bin/vintrawin.exe" "$bin/FiscalServer.chm" "$demo/app/"
+win() { echo "Z:${1//\//\\}"; }   # Unix path -> the same path as Wine's Windows programs see it
+
+cat >"$demo/app/FiscalServer.ini" <<INI
+[COM3]
+path=$(win "$demo/till1")
+serial=ZK100234
+[COM8]
+path=$(win "$demo/till2")\\*.txt
+serial=ZK100871
+[setup]
+ballon=1
+[log]
+use=1
+logfile=$(win "$demo/server.log")
+INI
+printf '[main]\r\noem=1\r\n' >"$demo/app/vintrawin.ini"
+
+# A Wine session of its own: prefix with the demo's serial ports, wineserver, and Xvfb.
+session=$demo/wine
+tools/wine-session.sh start "$session"
+trap 'tools/wine-session.sh stop "$session"' EXIT
+# shellcheck disable=SC1091
+. "$session/session.env"
+own_display=${FS_DEMO_DISPLAY:-}
+[ -n "$own_display" ] && export DISPLAY="$own_display"
+wine=/usr/lib/wine/wine64
+
+echo "demo: starting the server with -start (scanning COM3 -> demo/till1, COM8 -> demo/till2/*.txt)"
+( cd "$demo/app" && "$wine" FiscalServer.exe -start >"$demo/server.out" 2>&1 ) &
+"$wine" "$bin/server_remote.exe" wait 30 || { echo "demo: the server window did not appear" >&2; exit 1; }
+
+receipt() { printf '%s\r\nSALE 1 x COFFEE 2.50\r\nTOTAL 2.50\r\n' "$2" >"$1"; }
+receipt "$demo/till1/receipt-0001.txt" "#exit 0"
+receipt "$demo/till1/receipt-0002.txt" "#sleep 1500"
+receipt "$demo/till2/order-17.txt" "#exit 0"
+sleep 1
+receipt "$demo/till1/receipt-0003.txt" "#exit 42"   # the printer says NACK: goes to error, balloon
+receipt "$demo/till2/order-18.txt" "#exit 23"       # communication timeout
+receipt "$demo/till2/notes.doc" "#exit 0"           # not *.txt: stays where it is
+sleep 1
+receipt "$demo/till1/receipt-0001.txt" "#exit 0"    # the shop software reuses a name
+
+# Wait until every receipt has been filed (notes.doc is not for the printer and stays).
+for _ in $(seq 1 60); do
+  left=$(find "$demo/till1" "$demo/till2" -maxdepth 1 -type f -name '*.txt' | wc -l)
+  [ "$left" -eq 0 ] && break
+  sleep 0.5
+done
+sleep 1.5
+/usr/bin/import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null || true
+
+echo
+echo "== The log view"
+"$wine" "$bin/server_remote.exe" log | tr -d '\r'
+"$wine" "$bin/server_remote.exe" close 20 || echo "demo: the server did not close by itself"
+
+echo
+echo "== Where the receipts ended"
+for d in till1 till2; do
+  for sub in "" done error; do
+    printf '%-14s %s\n' "$d/$sub" "$(ls "$demo/$d/$sub" 2>/dev/null | grep -v -x -e done -e error | tr '\n' ' ')"
+  done
+done
+echo
+echo "== What the printers were sent (the sender stand-in's journal)"
+tr -d '\r' <"$demo/app/vintrawin.journal" 2>/dev/null | sed 's/ started=.*//' || echo "(nothing sent)"
+echo
+echo "Screenshot: demo/screenshot.png"
