@@ -130,6 +130,7 @@ std::vector<SenderRun> ReadJournal(const std::string& dir) {
     run.port = field(" port=", " size=");
     run.size = std::atoll(field(" size=", " ").c_str());
     run.exitCode = std::strtoul(field(" exit=", " ").c_str(), nullptr, 10);
+    run.id = field(" id=", " started=");
     run.startedMs = std::strtoull(field(" started=", nullptr).c_str(), nullptr, 10);
     runs.push_back(run);
   }

@@ -44,6 +44,7 @@ struct SenderRun {
   std::string file, serial, port;
   long long size = -1;
   unsigned long exitCode = 0;
+  std::string id;  // the receipt's "#id" tag, empty when it has none
   unsigned long long startedMs = 0;
 };
 

@@ -3,7 +3,12 @@
 //   server_remote log              prints the text of the log view
 //   server_remote close [seconds]  asks the window to close, answers the quit question Yes,
 //                                  and waits until the window is gone (exit 0) or times out (exit 1)
+//   server_remote command N        sends command N (32772 Start, 32773 Stop, 32784 Restart) and
+//                                  returns once the window has handled it
+//   server_remote apply            marks the Setup page changed (the balloon box clicked twice, so
+//                                  its value stays) and presses Apply
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@ namespace {
 
 const char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
 const int kLogViewId = 1004;
+const int kBalloonId = 1012;
 
 bool HasChildOfClass(HWND parent, const char* className) {
   struct Search {
@@ -52,23 +58,29 @@ HWND FindQuestionBox() {
   return nullptr;
 }
 
-HWND FindLogView(HWND main) {
+// A descendant of main with the control number id whose class starts with classPrefix.
+HWND FindControl(HWND main, int id, const char* classPrefix) {
   struct Search {
-    HWND view;
-  } search = {nullptr};
+    int id;
+    const char* prefix;
+    HWND found;
+  } search = {id, classPrefix, nullptr};
   EnumChildWindows(
       main,
       [](HWND child, LPARAM param) -> BOOL {
-        if (GetDlgCtrlID(child) != kLogViewId) return TRUE;
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
         char cls[64] = {};
         GetClassNameA(child, cls, sizeof(cls));
-        if (_strnicmp(cls, "RICHEDIT", 8) != 0) return TRUE;
-        reinterpret_cast<Search*>(param)->view = child;
+        if (_strnicmp(cls, s->prefix, std::strlen(s->prefix)) != 0) return TRUE;
+        s->found = child;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
-  return search.view;
+  return search.found;
 }
+
+HWND FindLogView(HWND main) { return FindControl(main, kLogViewId, "RICHEDIT"); }
 
 bool WaitFor(double seconds, HWND (*probe)(), bool wantPresent) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
@@ -106,6 +118,27 @@ int Close(double seconds) {
   return 0;
 }
 
+int SendCommand(int id) {
+  HWND main = FindMainWindow();
+  if (!main) return 1;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(main, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, 60000, &result) ? 0 : 1;
+}
+
+int Apply() {
+  HWND main = FindMainWindow();
+  HWND box = main ? FindControl(main, kBalloonId, "Button") : nullptr;
+  if (!box) return 1;
+  HWND page = GetParent(box);
+  for (int click = 0; click < 2; ++click) {
+    const LRESULT checked = SendMessageA(box, BM_GETCHECK, 0, 0);
+    SendMessageA(box, BM_SETCHECK, checked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(kBalloonId, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  }
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(main, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0, SMTO_NORMAL, 60000, &result) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +147,8 @@ int main(int argc, char** argv) {
   if (command == "wait") return WaitFor(seconds, FindMainWindow, true) ? 0 : 1;
   if (command == "log") return PrintLog();
   if (command == "close") return Close(seconds);
-  std::fprintf(stderr, "usage: server_remote wait|log|close [seconds]\n");
+  if (command == "command" && argc > 2) return SendCommand(std::atoi(argv[2]));
+  if (command == "apply") return Apply();
+  std::fprintf(stderr, "usage: server_remote wait|log|close [seconds] | command N | apply\n");
   return 2;
 }

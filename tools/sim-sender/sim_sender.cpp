@@ -4,8 +4,9 @@
 // The input file may start with directive lines:
 //   #sleep <ms>   wait that long before exiting (a slow printer)
 //   #exit <code>  exit with that code (default 0); any 32-bit value, e.g. 3221225477 for a crash
+//   #id <text>    a tag copied into the journal, so a test can count the sends of each receipt
 // Every run appends one line to vintrawin.journal beside this exe:
-//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> started=<ms>
+//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms>
 // where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime).
 #include <windows.h>
 
@@ -43,6 +44,7 @@ void Journal(const std::string& line) {
 struct Directives {
   unsigned long exitCode = 0;
   unsigned long sleepMs = 0;
+  std::string id;
 };
 
 // Reads the directive lines at the top of the file; returns false when it cannot be opened.
@@ -62,6 +64,7 @@ bool ReadDirectives(const char* file, long long* size, Directives* out) {
     if (next) *next++ = '\0';
     if (std::strncmp(line, "#exit ", 6) == 0) out->exitCode = std::strtoul(line + 6, nullptr, 10);
     if (std::strncmp(line, "#sleep ", 7) == 0) out->sleepMs = std::strtoul(line + 7, nullptr, 10);
+    if (std::strncmp(line, "#id ", 4) == 0) out->id.assign(line + 4, std::strcspn(line + 4, "\r"));
     line = next;
   }
   return true;
@@ -82,8 +85,9 @@ int main(int argc, char** argv) {
   if (d.sleepMs) Sleep(d.sleepMs);
 
   char line[1024];
-  std::snprintf(line, sizeof(line), "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu started=%llu\r\n", argc,
-                file, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, startedMs);
+  std::snprintf(line, sizeof(line), "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu id=%s started=%llu\r\n",
+                argc, file, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, d.id.c_str(),
+                startedMs);
   Journal(line);
   ExitProcess(static_cast<UINT>(d.exitCode));
 }
