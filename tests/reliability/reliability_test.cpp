@@ -1,0 +1,273 @@
+// The whole server under load and faults: every receipt is filed or stays with a reason, none is
+// lost, none reaches the printer twice, and the program keeps running.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "reliability/receipt_accounting.h"
+#include "reliability/server_harness.h"
+
+using namespace reliability;
+using namespace testing_support;
+
+namespace {
+
+const int kStart = 32772, kStop = 32773, kRestart = 32784;
+
+// Every result the log can show for a sender that ran.
+const char* const kOutcomes[] = {
+    "File successfully sent!",  "Invalid argument count!", "Invalid serial number!",
+    "COM port not found!",      "COM cannot be opened!",   "Communication timeout!",
+    "File not found!",          "Invalid input file format!", "Error in input file!",
+    "CRC error!",               "Invalid data received!",  "NACK received (negative answer from the ECR)!",
+    "Runtime error/exception!", "Error sending data!",     "Error saving check info!",
+    "General error\r"};
+
+size_t OutcomeLines(const std::string& log) {
+  size_t n = 0;
+  for (const char* outcome : kOutcomes) n += CountOf(log, outcome);
+  return n;
+}
+
+// Exit codes drawn from the whole result table, unknown codes, the sentinels and a crash.
+const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31, 32, 40, 41,
+                                    42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
+
+bool WaitUntil(double seconds, const std::function<bool()>& done) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  while (!done()) {
+    if (static_cast<LONG>(GetTickCount() - deadline) > 0) return false;
+    Sleep(200);
+  }
+  return true;
+}
+
+// Files still waiting in a folder: plain ASCII names that the job's pattern takes.
+size_t Pending(const std::string& folder, const char* suffix) {
+  size_t n = 0;
+  for (const std::string& name : ListFiles(folder)) {
+    if (name.find('?') != std::string::npos) continue;
+    if (name.size() >= std::strlen(suffix) && name.compare(name.size() - std::strlen(suffix), std::string::npos, suffix) == 0) ++n;
+  }
+  return n;
+}
+
+struct Job {
+  const char* port;
+  std::vector<std::string> folders;  // relative, with trailing backslash
+  const char* pattern;               // appended to the single folder, or nullptr
+};
+
+class ReliabilityTest : public ::testing::Test {
+ protected:
+  void WriteSettings(const std::vector<Job>& jobs, const std::string& extra = std::string()) {
+    std::string ini;
+    for (const Job& job : jobs) {
+      ini += std::string("[") + job.port + "]\r\npath=";
+      for (size_t i = 0; i < job.folders.size(); ++i) {
+        CreateDirectoryA((root / job.folders[i]).c_str(), nullptr);
+        ini += (i ? ";" : "") + (root / job.folders[i]) + (job.pattern ? job.pattern : "");
+      }
+      ini += "\r\nserial=SN" + std::string(job.port + 3) + "\r\n";
+      for (const std::string& folder : job.folders) watched.push_back(root / folder);
+    }
+    InstallServer(app, ini + "[setup]\r\nballon=0\r\n" + extra);
+  }
+
+  TempDir root;
+  std::string app = root / "app\\";
+  std::vector<std::string> watched;
+};
+
+TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndSentOnce) {
+  WriteSettings({{"COM40", {"in1\\"}, nullptr},
+                 {"COM41", {"in2\\"}, nullptr},
+                 {"COM42", {"in3\\"}, "*.txt"},
+                 {"COM43", {"in4a\\", "in4b\\", "in4c\\"}, nullptr},
+                 {"COM44", {"in5\\"}, nullptr},
+                 {"COM45", {"in6\\"}, nullptr},
+                 {"COM46", {"in7\\"}, nullptr},
+                 {"COM47", {"in8\\"}, nullptr}});
+  ServerProcess server(app, "-start -hide");
+  ASSERT_TRUE(server.WaitForWindow(30));
+
+  const int kReceipts = 2000;
+  std::mt19937 random(12345);
+  std::map<std::string, unsigned long> expectedExit;
+  std::vector<std::string> untouchable;  // not matching the job's pattern: must stay as they are
+  std::vector<std::thread> writers;
+  int nonAnsi = 0;
+  for (int i = 0; i < kReceipts; ++i) {
+    const std::string folder = watched[static_cast<size_t>(i) % watched.size()];
+    const std::string id = "R" + std::to_string(i);
+    const unsigned long exitCode = kExitCodes[random() % (sizeof(kExitCodes) / sizeof(kExitCodes[0]))];
+    const unsigned long sleepMs = (i % 5 == 0) ? random() % 60 : 0;
+    std::string path = folder + (i % 7 == 0 ? "repeat.txt" : id + ".txt");
+    if (i % 7 == 0 && FileExists(path)) path = folder + id + ".txt";
+
+    if (i % 100 == 3) {
+      // A name the ANSI code page cannot hold.
+      wchar_t wname[64];
+      std::swprintf(wname, 64, L"\x6536\x636e-%d.txt", i);
+      std::wstring wpath(folder.begin(), folder.end());
+      wpath += wname;
+      HANDLE h = CreateFileW(wpath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      const std::string text = "#id " + id + "\r\n#exit 0\r\n";
+      DWORD written = 0;
+      WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+      CloseHandle(h);
+      ++nonAnsi;
+      expectedExit[id] = 0;
+    } else if (i % 50 == 0) {
+      // Held open by a slow writer: must not be sent before the writer is done.
+      writers.emplace_back([path, id, exitCode] {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        const std::string text = "#id " + id + "\r\n#exit " + std::to_string(exitCode) + "\r\n";
+        DWORD written = 0;
+        WriteFile(h, text.data(), 5, &written, nullptr);
+        Sleep(700);
+        WriteFile(h, text.data() + 5, static_cast<DWORD>(text.size() - 5), &written, nullptr);
+        CloseHandle(h);
+      });
+      expectedExit[id] = exitCode;
+    } else {
+      ASSERT_TRUE(DropReceipt(path, id, exitCode, sleepMs)) << path;
+      if (i % 40 == 1) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+      expectedExit[id] = exitCode;
+    }
+    if (i % 97 == 0) {
+      const std::string dat = root / "in3\\" + id + ".dat";  // the wildcard job takes only *.txt
+      DropReceipt(dat, id + "-dat", 0, 0);
+      untouchable.push_back(dat);
+    }
+    if (i == kReceipts / 5) {
+      EXPECT_TRUE(server.Command(kRestart));
+    }
+    if (i == 2 * kReceipts / 5) {
+      EXPECT_TRUE(server.Command(kStop));
+      Sleep(1000);
+      EXPECT_TRUE(server.Command(kStart));
+    }
+    if (i == 3 * kReceipts / 5) {
+      EXPECT_TRUE(server.Apply());
+    }
+    if (i == 4 * kReceipts / 5) {
+      EXPECT_TRUE(server.Command(kRestart));
+    }
+    Sleep(random() % 25);
+  }
+  for (auto& writer : writers) writer.join();
+
+  const bool drained = WaitUntil(400, [&] {
+    size_t pending = 0;
+    for (const std::string& folder : watched) pending += Pending(folder, ".txt");
+    return pending == 0;
+  });
+  EXPECT_TRUE(drained) << "receipts still waiting after the run";
+  EXPECT_TRUE(server.Running());
+  const std::string log = server.LogText();
+  ASSERT_TRUE(server.Close(30));
+
+  // Account for every receipt.
+  const auto found = FindReceipts(watched);
+  const auto runs = RunsById(app);
+  size_t filed = 0, stayed = 0;
+  for (const auto& expected : expectedExit) {
+    const std::string& id = expected.first;
+    const auto where = found.find(id);
+    ASSERT_NE(where, found.end()) << "receipt " << id << " is lost";
+    ASSERT_EQ(1u, where->second.size()) << "receipt " << id << " exists more than once";
+    const Place place = where->second[0].place;
+    const auto sent = runs.find(id);
+    const size_t sends = sent == runs.end() ? 0 : sent->second.size();
+    if (place == Place::Watched) {
+      ++stayed;
+      EXPECT_EQ(0u, sends) << id << " was sent but left in the watched folder";
+      continue;
+    }
+    ++filed;
+    ASSERT_EQ(1u, sends) << "receipt " << id << " reached the printer " << sends << " times";
+    EXPECT_EQ(expected.second, sent->second[0].exitCode) << id;
+    EXPECT_EQ(expected.second == 0 ? Place::Done : Place::Error, place) << id;
+  }
+  // Only names the ANSI code page cannot hold may stay behind, and each with a reason in the log.
+  EXPECT_LE(stayed, static_cast<size_t>(nonAnsi));
+  for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
+
+  // One outcome line in the log per run of the sender, and no more runs than receipts filed.
+  size_t allRuns = 0;
+  for (const auto& byId : runs) allRuns += byId.second.size();
+  EXPECT_EQ(allRuns, OutcomeLines(log));
+  EXPECT_EQ(filed, allRuns - (runs.count("") ? runs.at("").size() : 0));
+  std::printf("[ receipts ] %d dropped, %zu filed, %zu stayed (names outside the code page), %zu sender runs\n",
+              kReceipts, filed, stayed, allRuns);
+}
+
+TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing) {
+  CreateDirectoryA((root / "logs").c_str(), nullptr);
+  WriteSettings({{"COM40", {"in1\\"}, nullptr}, {"COM41", {"in2\\"}, nullptr}},
+                "[log]\r\nuse=1\r\nlogfile=" + (root / "logs\\server.log") + "\r\n");
+  ServerProcess server(app, "-start -hide");
+  ASSERT_TRUE(server.WaitForWindow(30));
+  ASSERT_TRUE(server.Apply());  // puts the log file in force (and restarts scanning)
+
+  auto filedIn = [&](const std::string& folder, const std::string& name) {
+    return WaitUntil(60, [&] { return FileExists(folder + "done\\" + name) || FileExists(folder + "error\\" + name); });
+  };
+
+  // A crashing sender: the receipt goes to error\ with "General error".
+  ASSERT_TRUE(DropReceipt(root / "in1\\crash.txt", "crash", 3221225477ul, 0));
+  EXPECT_TRUE(filedIn(root / "in1\\", "crash.txt"));
+
+  // A sender still printing when Stop comes: Stop waits for it or hands it over; either way the
+  // receipt is printed once and filed.
+  ASSERT_TRUE(DropReceipt(root / "in1\\slow.txt", "slow", 0, 4000));
+  ASSERT_TRUE(WaitUntil(30, [&] { return server.LogText().find("slow.txt") != std::string::npos; }));
+  EXPECT_TRUE(server.Command(kStop));
+  EXPECT_TRUE(server.Command(kStart));
+  EXPECT_TRUE(filedIn(root / "in1\\", "slow.txt"));
+
+  // The sender missing: the receipt stays, the log says why; back in place, a Restart sends it once.
+  ASSERT_TRUE(MoveFileA((app + "vintrawin.exe").c_str(), (app + "vintrawin.bak").c_str()));
+  ASSERT_TRUE(DropReceipt(root / "in2\\missing.txt", "missing", 0, 0));
+  EXPECT_TRUE(WaitUntil(30, [&] { return server.LogText().find("Error executing vintrawin.exe!") != std::string::npos; }));
+  EXPECT_TRUE(FileExists(root / "in2\\missing.txt"));
+  ASSERT_TRUE(MoveFileA((app + "vintrawin.bak").c_str(), (app + "vintrawin.exe").c_str()));
+  EXPECT_TRUE(server.Command(kRestart));
+  EXPECT_TRUE(filedIn(root / "in2\\", "missing.txt"));
+
+  // A watched folder deleted and made again while scanning runs.
+  RemoveTree(root / "in1");
+  Sleep(1500);
+  ASSERT_TRUE(CreateDirectoryA((root / "in1").c_str(), nullptr));
+  ASSERT_TRUE(DropReceipt(root / "in1\\again.txt", "again", 0, 0));
+  EXPECT_TRUE(filedIn(root / "in1\\", "again.txt"));
+
+  // The log file's folder removed: scanning goes on; the next Start says it cannot open the file.
+  RemoveTree(root / "logs");
+  ASSERT_TRUE(DropReceipt(root / "in2\\afterlog.txt", "afterlog", 0, 0));
+  EXPECT_TRUE(filedIn(root / "in2\\", "afterlog.txt"));
+  EXPECT_TRUE(server.Command(kRestart));
+  ASSERT_TRUE(DropReceipt(root / "in2\\afterrestart.txt", "afterrestart", 0, 0));
+  EXPECT_TRUE(filedIn(root / "in2\\", "afterrestart.txt"));
+  const std::string log = server.LogText();
+  if (!DirExists(root / "logs")) {
+    EXPECT_NE(std::string::npos, log.find("server.log")) << log;
+  }
+  EXPECT_NE(std::string::npos, log.find("General error")) << log;
+  EXPECT_TRUE(server.Running());
+  ASSERT_TRUE(server.Close(30));
+
+  // Each of them reached the printer exactly once.
+  const auto runs = RunsById(app);
+  for (const char* id : {"crash", "slow", "missing", "again", "afterlog", "afterrestart"}) {
+    EXPECT_EQ(1u, runs.count(id) ? runs.at(id).size() : 0u) << id;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Runs the real server out of process and drives its window.
+#include "reliability/server_harness.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/server_window/server_window.h"
+
+using namespace testing_support;
+
+namespace reliability {
+
+DWORD RunTool(const std::string& commandLine, DWORD timeoutMs, const std::string& outputPath) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  HANDLE output = INVALID_HANDLE_VALUE;
+  if (!outputPath.empty()) {
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = output;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  }
+  std::string line = commandLine;
+  PROCESS_INFORMATION pi = {};
+  DWORD code = ~0u;
+  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    else TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  return code;
+}
+
+void InstallServer(const std::string& appDir, const std::string& iniText) {
+  CreateDirectoryA(appDir.c_str(), nullptr);
+  CopyFileA((ExeDir() + "FiscalServer.exe").c_str(), (appDir + "FiscalServer.exe").c_str(), FALSE);
+  InstallSender(appDir);
+  WriteTextFile(appDir + "FiscalServer.ini", iniText);
+}
+
+ServerProcess::ServerProcess(const std::string& appDir, const std::string& switches) {
+  std::string line = "\"" + appDir + "FiscalServer.exe\" " + switches;
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, appDir.c_str(), &si, &m_process);
+}
+
+ServerProcess::~ServerProcess() {
+  if (!m_process.hProcess) return;
+  if (Running() && !Close(30)) TerminateProcess(m_process.hProcess, 1);
+  WaitForSingleObject(m_process.hProcess, 10000);
+  CloseHandle(m_process.hThread);
+  CloseHandle(m_process.hProcess);
+}
+
+bool ServerProcess::Running() const {
+  return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool ServerProcess::WaitForWindow(double seconds) { return server_window::WaitForMainWindow(seconds); }
+
+bool ServerProcess::Command(int id) { return server_window::SendCommand(id, 90000); }
+
+bool ServerProcess::Apply() { return server_window::Apply(); }
+
+std::string ServerProcess::LogText() {
+  std::string text;
+  server_window::ReadLog(&text);
+  return text;
+}
+
+bool ServerProcess::Close(double seconds) {
+  server_window::Close(seconds);
+  return WaitForSingleObject(m_process.hProcess, 15000) == WAIT_OBJECT_0;
+}
+
+bool DropReceipt(const std::string& path, const std::string& id, unsigned long exitCode, unsigned long sleepMs) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  char text[200];
+  const int n = std::snprintf(text, sizeof(text), "#id %s\r\n#exit %lu\r\n#sleep %lu\r\nSALE 1 x 2.50\r\n", id.c_str(),
+                              exitCode, sleepMs);
+  DWORD written = 0;
+  WriteFile(h, text, static_cast<DWORD>(n), &written, nullptr);
+  CloseHandle(h);
+  return true;
+}
+
+std::string ReceiptId(const std::string& path) {
+  const std::string text = ReadTextFile(path);
+  if (text.compare(0, 4, "#id ") != 0) return std::string();
+  return text.substr(4, text.find_first_of("\r\n") - 4);
+}
+
+size_t CountOf(const std::string& text, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+  return count;
+}
+
+}  // namespace reliability

@@ -1,0 +1,134 @@
+// Finds a running server's main window from another process and drives it.
+#include "tools/server_window/server_window.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <vector>
+
+namespace server_window {
+
+namespace {
+
+const char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
+const int kLogViewId = 1004;
+const int kBalloonId = 1012;
+
+bool HasChildOfClass(HWND parent, const char* className) {
+  struct Search {
+    const char* name;
+    bool found;
+  } search = {className, false};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char cls[64] = {};
+        GetClassNameA(child, cls, sizeof(cls));
+        if (lstrcmpiA(cls, s->name) == 0) s->found = true;
+        return !s->found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool Expired(DWORD deadline) { return static_cast<LONG>(GetTickCount() - deadline) > 0; }
+
+}  // namespace
+
+HWND FindMainWindow() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle)) {
+    if (HasChildOfClass(w, "SysTabControl32")) return w;
+  }
+  return nullptr;
+}
+
+HWND FindQuestionBox() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle)) {
+    if (!HasChildOfClass(w, "SysTabControl32") && GetDlgItem(w, IDYES)) return w;
+  }
+  return nullptr;
+}
+
+HWND FindControl(HWND main, int id, const char* classPrefix) {
+  struct Search {
+    int id;
+    const char* prefix;
+    HWND found;
+  } search = {id, classPrefix, nullptr};
+  EnumChildWindows(
+      main,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        char cls[64] = {};
+        GetClassNameA(child, cls, sizeof(cls));
+        if (_strnicmp(cls, s->prefix, std::strlen(s->prefix)) != 0) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindLogView(HWND main) { return FindControl(main, kLogViewId, "RICHEDIT"); }
+
+bool WaitForMainWindow(double seconds) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  while (!FindMainWindow()) {
+    if (Expired(deadline)) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+bool ReadLog(std::string* text) {
+  HWND main = FindMainWindow();
+  HWND view = main ? FindLogView(main) : nullptr;
+  if (!view) return false;
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(view, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length)) return false;
+  std::vector<char> buffer(length + 1);
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutA(view, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
+                           30000, &copied)) {
+    return false;
+  }
+  text->assign(buffer.data(), std::strlen(buffer.data()));
+  return true;
+}
+
+bool SendCommand(int id, DWORD timeoutMs) {
+  HWND main = FindMainWindow();
+  DWORD_PTR result = 0;
+  return main && SendMessageTimeoutA(main, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, timeoutMs, &result);
+}
+
+bool Apply() {
+  HWND main = FindMainWindow();
+  HWND box = main ? FindControl(main, kBalloonId, "Button") : nullptr;
+  if (!box) return false;
+  HWND page = GetParent(box);
+  for (int click = 0; click < 2; ++click) {
+    const LRESULT checked = SendMessageA(box, BM_GETCHECK, 0, 0);
+    SendMessageA(box, BM_SETCHECK, checked == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(kBalloonId, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  }
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(main, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0, SMTO_NORMAL, 60000, &result) != 0;
+}
+
+bool Close(double seconds) {
+  HWND main = FindMainWindow();
+  if (!main) return true;
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  while (FindMainWindow()) {
+    if (HWND box = FindQuestionBox()) PostMessageA(box, WM_COMMAND, IDYES, 0);
+    if (Expired(deadline)) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+}  // namespace server_window

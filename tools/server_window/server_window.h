@@ -1,0 +1,30 @@
+// Finds a running server's main window from another process and drives it: the demo, the
+// out-of-process tests and the benchmarks use it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace server_window {
+
+// The main window: the top-level dialog with the app title that holds a tab control (a message
+// box carries the same caption; the tab control tells them apart). nullptr when there is none.
+HWND FindMainWindow();
+// A quit question or other message box of the server with a Yes button.
+HWND FindQuestionBox();
+// A descendant of main with the control number id whose class starts with classPrefix.
+HWND FindControl(HWND main, int id, const char* classPrefix);
+HWND FindLogView(HWND main);
+
+bool WaitForMainWindow(double seconds);
+// The text of the log view; false when there is no log view.
+bool ReadLog(std::string* text);
+// Sends command id (32772 Start, 32773 Stop, 32784 Restart) and returns once it was handled.
+bool SendCommand(int id, DWORD timeoutMs = 60000);
+// Marks the Setup page changed (the balloon box clicked twice, so its value stays), presses Apply.
+bool Apply();
+// Posts WM_CLOSE, answers the quit question Yes, waits until the window is gone.
+bool Close(double seconds);
+
+}  // namespace server_window
