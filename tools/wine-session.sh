@@ -4,6 +4,7 @@
 #   wine-session.sh start DIR   new prefix under DIR, server and display started, env in DIR/session.env
 #   wine-session.sh ensure DIR  reuse a live session of DIR, or start one
 #   wine-session.sh stop DIR    end the server and the display of DIR
+# FS_PORTS_REG names another .reg file of serial ports than tools/test-ports.reg.
 # Sourcing it with "ensure" exports WINEPREFIX, DISPLAY and the quiet Wine settings.
 set -u
 
@@ -47,7 +48,7 @@ fs_session_start() {
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   "$fs_wine64" wineboot -i >"$dir/wineboot.log" 2>&1 9>&-
   # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
-  "$fs_wine64" regedit "$fs_tools_dir/test-ports.reg" >>"$dir/wineboot.log" 2>&1 9>&-
+  "$fs_wine64" regedit "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" >>"$dir/wineboot.log" 2>&1 9>&-
   "$fs_wineserver" -k >/dev/null 2>&1 || true
   "$fs_wineserver" -w >/dev/null 2>&1 || true
   "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock

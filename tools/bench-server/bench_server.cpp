@@ -1,0 +1,215 @@
+// The whole server under Wine, measured from outside against references taken in the same run:
+// per-file cost with an instant sender vs the bare spawn/wait/move loop, 8 ports vs 1, pickup
+// latency, idle CPU and memory with every port scanning, Stop and Restart time with all workers.
+// Needs a Wine prefix that lists COM1..COM255 (tools/bench-all sets one up).
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/bench_support/bench_support.h"
+#include "tools/server_window/server_window.h"
+
+namespace {
+
+const int kStart = 32772, kStop = 32773, kRestart = 32784;
+
+unsigned long long NowMs() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  return ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+  return true;
+}
+
+std::string ReadFileText(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  std::string data;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got) data.append(buf, got);
+  CloseHandle(h);
+  return data;
+}
+
+// Sender start times (ms) by receipt path, from the stand-in's journal.
+std::map<std::string, unsigned long long> SenderStarts(const std::string& appDir) {
+  std::map<std::string, unsigned long long> starts;
+  const std::string journal = ReadFileText(appDir + "vintrawin.journal");
+  size_t at = 0;
+  while ((at = journal.find(" file=", at)) != std::string::npos) {
+    const size_t end = journal.find(" serial=", at);
+    const size_t started = journal.find(" started=", end);
+    if (end == std::string::npos || started == std::string::npos) break;
+    starts[journal.substr(at + 6, end - at - 6)] = std::strtoull(journal.c_str() + started + 9, nullptr, 10);
+    at = started;
+  }
+  return starts;
+}
+
+// One server in its own folder, with one job per entry of folders (each a ";"-joined paths text).
+class Server {
+ public:
+  Server(const std::string& root, const std::vector<std::string>& jobs, int firstPort) : m_app(root + "app\\") {
+    CreateDirectoryA(m_app.c_str(), nullptr);
+    const std::string bin = bench::ExeDir();
+    CopyFileA((bin + "FiscalServer.exe").c_str(), (m_app + "FiscalServer.exe").c_str(), FALSE);
+    CopyFileA((bin + "vintrawin.exe").c_str(), (m_app + "vintrawin.exe").c_str(), FALSE);
+    std::string ini;
+    for (size_t i = 0; i < jobs.size(); ++i) ini += "[COM" + std::to_string(firstPort + static_cast<int>(i)) + "]\r\npath=" + jobs[i] + "\r\n";
+    WriteFileText(m_app + "FiscalServer.ini", ini);
+    std::string line = "\"" + m_app + "FiscalServer.exe\" -hide";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_app.c_str(), &si, &m_pi);
+    server_window::WaitForMainWindow(60);
+  }
+  ~Server() {
+    if (!server_window::Close(30)) TerminateProcess(m_pi.hProcess, 1);
+    WaitForSingleObject(m_pi.hProcess, 15000);
+    CloseHandle(m_pi.hThread);
+    CloseHandle(m_pi.hProcess);
+  }
+  // Seconds the window took to handle a command.
+  double Command(int id) {
+    const double t = bench::Now();
+    server_window::SendCommand(id, 120000);
+    return bench::Now() - t;
+  }
+  double CpuSeconds() const {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(m_pi.hProcess, &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& f) {
+      return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+  }
+  double PrivateMegabytes() const {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(m_pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+    return static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+  }
+  const std::string& App() const { return m_app; }
+
+ private:
+  std::string m_app;
+  PROCESS_INFORMATION m_pi = {};
+};
+
+void WaitForSends(const std::string& app, size_t count, double seconds) {
+  const double deadline = bench::Now() + seconds;
+  while (SenderStarts(app).size() < count && bench::Now() < deadline) Sleep(100);
+}
+
+// Files per second of `ports` jobs sharing `files` receipts dropped before Start, measured from
+// the first sender start to the last.
+double Throughput(int ports, int files, int firstPort) {
+  const std::string root = bench::MakeScratchDir("server");
+  std::vector<std::string> jobs;
+  for (int p = 0; p < ports; ++p) {
+    const std::string folder = root + "in" + std::to_string(p) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    jobs.push_back(folder);
+  }
+  for (int i = 0; i < files; ++i) WriteFileText(jobs[static_cast<size_t>(i % ports)] + "r" + std::to_string(i) + ".txt", "RECEIPT\r\n");
+  double rate = 0;
+  {
+    Server server(root, jobs, firstPort);
+    server.Command(kStart);
+    WaitForSends(server.App(), static_cast<size_t>(files), 600);
+    Sleep(500);
+    std::vector<unsigned long long> starts;
+    for (const auto& s : SenderStarts(server.App())) starts.push_back(s.second);
+    std::sort(starts.begin(), starts.end());
+    if (starts.size() > 1) rate = static_cast<double>(starts.size() - 1) * 1000.0 / static_cast<double>(starts.back() - starts.front());
+  }
+  bench::RemoveTree(root);
+  return rate;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int manyPorts = argc > 2 ? std::atoi(argv[2]) : 255;
+  std::printf("%-52s %14s %14s %10s %s\n", "figure", "measured", "reference", "ratio", "goal");
+
+  // Per-file cost of the server vs the bare loop, one port.
+  bench::BareSendLoop(5);
+  const bench::Stats bare = bench::Summarise(bench::BareSendLoop(files));
+  const double oneRate = Throughput(1, files, 1);
+  const double serverMs = oneRate > 0 ? 1000.0 / oneRate : 0;
+  std::printf("%-52s %11.1f ms %11.1f ms %10.2f %s\n", "per-file cost, instant sender (server vs bare mean)",
+              serverMs, bare.mean * 1e3, bare.mean > 0 ? serverMs / (bare.mean * 1e3) : 0, "<= 1.10");
+
+  // 8 ports in parallel vs one.
+  const double eightRate = Throughput(8, files, 1);
+  std::printf("%-52s %10.1f f/s %10.1f f/s %10.2f %s\n", "8 ports in parallel vs 1 port", eightRate, oneRate,
+              oneRate > 0 ? eightRate / oneRate : 0, ">= 1.8");
+
+  // Every port scanning three empty folders: idle cost, pickup latency, Stop and Restart.
+  const std::string root = bench::MakeScratchDir("idle");
+  std::vector<std::string> jobs, first;
+  for (int p = 0; p < manyPorts; ++p) {
+    std::string paths;
+    for (const char* sub : {"a\\", "b\\", "c\\"}) {
+      const std::string folder = root + "j" + std::to_string(p) + sub;
+      CreateDirectoryA((root + "j" + std::to_string(p)).c_str(), nullptr);
+      CreateDirectoryA(folder.c_str(), nullptr);
+      paths += (paths.empty() ? "" : ";") + folder;
+      if (sub[0] == 'a') first.push_back(folder);
+    }
+    jobs.push_back(paths);
+  }
+  {
+    Server server(root, jobs, 1);
+    server.Command(kStart);
+    Sleep(3000);
+    const double cpu0 = server.CpuSeconds(), wall0 = bench::Now();
+    Sleep(30000);
+    const double cpuShare = (server.CpuSeconds() - cpu0) / (bench::Now() - wall0);
+    std::printf("%-52s %12.2f %% %14s %10s %s\n", ("idle CPU, " + std::to_string(manyPorts) + " jobs x 3 paths").c_str(),
+                cpuShare * 100, "-", "-", "< 1 % of a core");
+    std::printf("%-52s %11.1f MB %14s %10s %s\n", "private memory, same", server.PrivateMegabytes(), "-", "-", "< 32 MB");
+
+    std::vector<double> latencies;
+    for (int i = 0; i < 100; ++i) {
+      const std::string file = first[static_cast<size_t>((i * 37) % manyPorts)] + "p" + std::to_string(i) + ".txt";
+      const unsigned long long created = NowMs();
+      WriteFileText(file, "RECEIPT\r\n");
+      WaitForSends(server.App(), static_cast<size_t>(i + 1), 10);
+      const auto starts = SenderStarts(server.App());
+      const auto it = starts.find(file);
+      if (it != starts.end()) latencies.push_back(static_cast<double>(it->second - created));
+      Sleep(static_cast<DWORD>(50 + (i * 53) % 400));
+    }
+    const bench::Stats pickup = bench::Summarise(latencies);
+    std::printf("%-52s %8.0f/%.0f ms %14s %10s %s\n", "pickup latency median/max (100 files)", pickup.median,
+                pickup.max, "-", "-", "max < 600 ms");
+
+    const double stop = server.Command(kStop);
+    const double start = server.Command(kStart);
+    Sleep(1500);
+    const double restart = server.Command(kRestart);
+    std::printf("%-52s %11.1f ms %11.1f ms %10s %s\n", ("Stop, Restart with " + std::to_string(manyPorts) + " workers (vs Start)").c_str(),
+                stop * 1e3, start * 1e3, "-", "< 100 ms");
+    std::printf("%-52s %11.1f ms %14s %10s %s\n", "Restart", restart * 1e3, "-", "-", "< 100 ms");
+  }
+  bench::RemoveTree(root);
+  return 0;
+}
