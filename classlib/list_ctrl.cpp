@@ -1,6 +1,7 @@
 // CListCtrl: columns, rows and cell texts of a list view.
 #include "classlib/list_ctrl.h"
 
+#include <cstring>
 #include <vector>
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width) const {
@@ -38,7 +39,11 @@ int CListCtrl::GetItemText(int item, int subItem, char* buffer, int room) const 
   cell.iSubItem = subItem;
   cell.pszText = buffer;
   cell.cchTextMax = room;
-  return static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
+  SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+  // Some list views fill a cut text to the last byte without a terminator, and report the
+  // whole text's length: the buffer decides.
+  buffer[room - 1] = '\0';
+  return static_cast<int>(std::strlen(buffer));
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const {

@@ -3,6 +3,15 @@
 
 #include "classlib/win_app.h"
 
+UINT SheetEndMessage() {
+  static const UINT message = RegisterWindowMessageA("ClassLibrarySheetEnd");
+  return message;
+}
+
+void ReportSheetEnd(HWND sheet, int result) {
+  if (sheet) ::SendMessageA(sheet, SheetEndMessage(), static_cast<WPARAM>(result), 0);
+}
+
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_psp() {
   if (captionId) m_strCaption.LoadString(captionId);
 }
@@ -78,11 +87,16 @@ bool CPropertyPage::OnSheetNotify(UINT, NMHDR* hdr, LRESULT* result) {
     case PSN_KILLACTIVE:
       *result = OnKillActive() ? FALSE : TRUE;
       return true;
-    case PSN_APPLY:
-      *result = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+    case PSN_APPLY: {
+      const bool accepted = OnApply() != FALSE;
+      *result = accepted ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
+      // Applied as part of OK: the sheet ends with IDOK.
+      if (accepted && reinterpret_cast<const PSHNOTIFY*>(hdr)->lParam) ReportSheetEnd(::GetParent(m_hWnd), IDOK);
       return true;
+    }
     case PSN_RESET:
       OnReset();
+      ReportSheetEnd(::GetParent(m_hWnd), IDCANCEL);
       *result = 0;
       return true;
     case PSN_HELP:

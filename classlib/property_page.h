@@ -42,6 +42,11 @@
 //
 // Commands 32768 to 61439 that the page's table does not serve go on to the sheet (its parent),
 // so one handler in the sheet serves a page's button and a menu item of the same number.
+// How a page tells its sheet window that the system's sheet is ending (IDOK: applied as part
+// of OK; IDCANCEL: reset), whoever asked for the end.
+UINT SheetEndMessage();
+void ReportSheetEnd(HWND sheet, int result);
+
 class CPropertyPage : public CDialog {
  public:
   explicit CPropertyPage(UINT templateId, UINT captionId = 0);

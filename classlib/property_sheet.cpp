@@ -6,9 +6,21 @@
 
 namespace {
 
-// The sheet whose PropertySheetA call is under way on this thread: the system's callback
-// carries no data of its own.
-thread_local CPropertySheet* t_sheetInCreation = nullptr;
+// The sheet whose PropertySheetA call is under way on this thread, and the hook that waits
+// for its window.
+struct SheetCreation {
+  CPropertySheet* sheet;
+  HHOOK hook;
+};
+thread_local SheetCreation* t_creation = nullptr;
+
+// The sheet's own frame: a top-level dialog window (its pages are child dialogs).
+bool IsSheetFrame(HWND hwnd, const CBT_CREATEWNDA* create) {
+  if (create->lpcs->style & WS_CHILD) return false;
+  char className[16] = {};
+  GetClassNameA(hwnd, className, sizeof(className));
+  return lstrcmpA(className, "#32770") == 0;
+}
 
 }  // namespace
 
@@ -51,22 +63,24 @@ INT_PTR CPropertySheet::DoModal() {
   // The first version of the structure: every system with a property sheet accepts it.
   m_psh.dwSize = PROPSHEETHEADERA_V1_SIZE;
   m_psh.dwFlags &= ~(PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_HASHELP);
-  m_psh.dwFlags |= PSH_USECALLBACK | (hasHelp ? PSH_HASHELP : 0);
+  m_psh.dwFlags |= hasHelp ? PSH_HASHELP : 0;
   m_psh.hwndParent = m_hWndOwner ? m_hWndOwner : AfxGetOwnerWindow();
   m_psh.hInstance = AfxGetResourceHandle();
   m_psh.pszCaption = m_strCaption;
   m_psh.nPages = static_cast<UINT>(handles.size());
   m_psh.nStartPage = m_nStartPage < handles.size() ? m_nStartPage : 0;
   m_psh.phpage = handles.data();
-  m_psh.pfnCallback = &CPropertySheet::SheetCallback;
   m_nModalResult = 0;
   m_ending = false;
 
-  CPropertySheet* outer = t_sheetInCreation;
-  t_sheetInCreation = this;
+  // The sheet window is subclassed as it is created, so that its table sees WM_INITDIALOG.
+  SheetCreation creation{this, SetWindowsHookExA(WH_CBT, &CPropertySheet::CreationHook, nullptr, GetCurrentThreadId())};
+  SheetCreation* outer = t_creation;
+  t_creation = &creation;
   // The system destroys the pages' handles when the sheet ends.
-  const INT_PTR result = PropertySheetA(&m_psh);
-  t_sheetInCreation = outer;
+  const INT_PTR result = creation.hook ? PropertySheetA(&m_psh) : -1;
+  t_creation = outer;
+  if (creation.hook) UnhookWindowsHookEx(creation.hook);
   m_psh.phpage = nullptr;
   m_ending = false;
 
@@ -75,17 +89,40 @@ INT_PTR CPropertySheet::DoModal() {
   return result > 0 ? IDOK : IDCANCEL;
 }
 
-int CALLBACK CPropertySheet::SheetCallback(HWND hwnd, UINT message, LPARAM) {
-  if (message != PSCB_INITIALIZED || !t_sheetInCreation) return 0;
-  CPropertySheet* sheet = t_sheetInCreation;
-  t_sheetInCreation = nullptr;
-  if (sheet->SubclassWindow(hwnd)) sheet->OnInitDialog();
-  return 0;
+LRESULT CALLBACK CPropertySheet::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  SheetCreation* creation = t_creation;
+  if (code == HCBT_CREATEWND && creation && creation->hook) {
+    HWND hwnd = reinterpret_cast<HWND>(wParam);
+    if (IsSheetFrame(hwnd, reinterpret_cast<const CBT_CREATEWNDA*>(lParam))) {
+      UnhookWindowsHookEx(creation->hook);
+      creation->hook = nullptr;
+      creation->sheet->SubclassWindow(hwnd);
+      return 0;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+const MessageMap* CPropertySheet::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      MapMessage<WM_INITDIALOG, &CPropertySheet::OnInitDialogMessage>(),
+  };
+  static const MessageMap map(CWnd::GetMessageMap(), entries);
+  return &map;
+}
+
+LRESULT CPropertySheet::OnInitDialogMessage(WPARAM, LPARAM) {
+  // The system's initialisation first: the tab control, the buttons and the start page.
+  const LRESULT result = Default();
+  OnInitDialog();
+  return result;
 }
 
 BOOL CPropertySheet::OnInitDialog() { return TRUE; }
 
 void CPropertySheet::EndDialog(int result) {
+  // A sheet the system has ended already keeps the result it ended with.
+  if (m_hWnd && !SendMessage(PSM_GETCURRENTPAGEHWND)) return;
   m_nModalResult = result;
   if (!m_hWnd) return;
   m_ending = true;
@@ -93,35 +130,24 @@ void CPropertySheet::EndDialog(int result) {
 }
 
 bool CPropertySheet::OnWndMsg(MessageContext& msg) {
-  // The Cancel press that EndDialog asked for belongs to the system's sheet alone.
-  if (m_ending && msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDCANCEL || LOWORD(msg.wParam) == IDOK))
-    return false;
+  if (m_ending) {
+    // The Cancel press that EndDialog asked for belongs to the system's sheet alone.
+    if (msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDCANCEL || LOWORD(msg.wParam) == IDOK)) return false;
+  } else {
+    // Note how the sheet is asked to end, whoever serves the request: the last request before
+    // the end is the result.
+    if (msg.message == WM_COMMAND && (LOWORD(msg.wParam) == IDOK || LOWORD(msg.wParam) == IDCANCEL))
+      m_nModalResult = LOWORD(msg.wParam);
+    if (msg.message == WM_CLOSE || (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE))
+      m_nModalResult = IDCANCEL;
+  }
+  if (msg.message == SheetEndMessage()) {
+    // The pages' word on how the system's sheet ends is final, unless EndDialog spoke first.
+    if (!m_ending) m_nModalResult = static_cast<int>(msg.wParam);
+    msg.result = 0;
+    return true;
+  }
   return CWnd::OnWndMsg(msg);
-}
-
-const MessageMap* CPropertySheet::GetMessageMap() const {
-  static const MessageMapEntry entries[] = {
-      MapCommand<IDOK, &CPropertySheet::OnOKButton>(),
-      MapCommand<IDCANCEL, &CPropertySheet::OnCancelButton>(),
-      MapMessage<WM_CLOSE, &CPropertySheet::OnClose>(),
-  };
-  static const MessageMap map(CWnd::GetMessageMap(), entries);
-  return &map;
-}
-
-void CPropertySheet::OnOKButton() {
-  m_nModalResult = IDOK;
-  Default();
-}
-
-void CPropertySheet::OnCancelButton() {
-  m_nModalResult = IDCANCEL;
-  Default();
-}
-
-LRESULT CPropertySheet::OnClose(WPARAM, LPARAM) {
-  m_nModalResult = IDCANCEL;
-  return Default();
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {

@@ -34,10 +34,10 @@
 //   };
 //   CMainSheet sheet;  sheet.AddPage(&setupPage);  sheet.AddPage(&logPage);  sheet.DoModal();
 //
-// The sheet window belongs to the system. DoModal runs PropertySheetA; when the system has
-// built the window and the start page (PSCB_INITIALIZED) the object subclasses it and calls
-// OnInitDialog, so OnInitDialog runs once the start page exists, and the table sees every
-// message of the sheet window from then on; what it does not serve goes to the system's sheet.
+// The sheet window belongs to the system. DoModal runs PropertySheetA and subclasses the sheet
+// window as it is created, so the table sees every message of it, WM_INITDIALOG included; what
+// the table does not serve goes to the system's sheet. OnInitDialog runs after the system's
+// own initialisation, once the tab control, the buttons and the start page exist.
 // The pages are borrowed: they must outlive the sheet's run. The sheet window and the pages'
 // windows are destroyed when DoModal returns; the objects stay and can run again.
 class CPropertySheet : public CWnd {
@@ -52,8 +52,9 @@ class CPropertySheet : public CWnd {
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* GetPage(int index) const;
 
-  // IDOK or IDCANCEL by the way the sheet ended (EndDialog's result when it was called), -1
-  // when the sheet could not be made.
+  // EndDialog's result when it was called; otherwise IDOK or IDCANCEL by the last request to
+  // end that reached the window (OK, Cancel, close); otherwise IDOK when the system reports
+  // changes saved, else IDCANCEL. -1 when the sheet could not be made.
   virtual INT_PTR DoModal();
   // Ends the run with result: the result is recorded and the sheet's own Cancel button is
   // pressed (PSM_PRESSBUTTON, posted), which the table does not see again; pages are not applied.
@@ -76,10 +77,8 @@ class CPropertySheet : public CWnd {
   bool OnWndMsg(MessageContext& msg) override;
 
  private:
-  static int CALLBACK SheetCallback(HWND hwnd, UINT message, LPARAM lParam);
-  void OnOKButton();
-  void OnCancelButton();
-  LRESULT OnClose(WPARAM, LPARAM);
+  static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
+  LRESULT OnInitDialogMessage(WPARAM, LPARAM);
 
   CString m_strCaption;
   HWND m_hWndOwner;  // borrowed
