@@ -25,7 +25,7 @@ bool CSystemTray::DoAnimate(UINT frameMs, int seconds) {
     m_frame = 0;
     m_animating = true;
   }
-  m_timed = false;
+  m_timed = seconds >= 0;
   m_animationStart = GetTickCount();
   const DWORD maxSeconds = 0xFFFFFFFFu / 1000;
   const DWORD limit = m_timed ? static_cast<DWORD>(seconds) : 0;

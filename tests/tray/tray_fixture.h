@@ -1,0 +1,59 @@
+// Helpers of the tray tests: a stand-in main window, a message pump and looks at the shell.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "classlib/system_tray.h"
+
+namespace tray_test {
+
+constexpr UINT kTrayNotify = WM_APP + 0x21;
+constexpr UINT kTrayId = 134;  // the icon and its menu resource
+
+// A plain top-level window that forwards the tray's callback message to the tray, as the main
+// window does, and records the commands it receives.
+class MainWindow {
+ public:
+  MainWindow();
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND Hwnd() const { return m_wnd; }
+  void SetTray(CSystemTray* tray) { m_tray = tray; }
+  const std::vector<UINT>& Commands() const { return m_commands; }
+  int NullMessages() const { return m_nullMessages; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND m_wnd = nullptr;
+  CSystemTray* m_tray = nullptr;  // borrowed
+  std::vector<UINT> m_commands;
+  int m_nullMessages = 0;
+};
+
+// Dispatches this thread's messages until done() holds (checked after every message) or timeoutMs
+// passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void PumpFor(DWORD ms);
+
+// Wine's notification area starts with the process's first window; waits until it is there.
+bool WaitForTaskbar();
+// Whether the shell holds the icon (an unchanged NIM_MODIFY succeeds only for a known icon).
+bool ShellHasIcon(HWND wnd, UINT id);
+// Wine shows its notification area as a window of its own while it displays an icon.
+bool WineTrayShowsIcons();
+// A balloon: a visible tooltip window of the shell's process.
+bool ShellShowsBalloon();
+
+// Sends the shell's "TaskbarCreated" to every top-level window, as a restarted taskbar does.
+void BroadcastTaskbarCreated();
+
+// Tray notification parameters as the shell sends them.
+inline LPARAM MouseMessage(UINT message) { return static_cast<LPARAM>(message); }
+
+}  // namespace tray_test
