@@ -1,32 +1,31 @@
-// CIniFile: the server's settings file, one full path and four profile-function calls.
+// CIniFile: a profile (INI) file named by one full path, and four profile-function calls on it.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
-// Path of the settings file that belongs to an executable: its extension after the last
-// backslash replaced by ".ini" (double-byte aware), or ".ini" appended when it has none.
-std::string IniPathForExecutable(const char* exePath);
+#include "settings/settings_paths.h"
 
 class CIniFile {
  public:
-  // Bound to the running executable's settings file.
+  // Bound to the running executable's settings file (see IniPathForExecutable).
   CIniFile();
-  // Bound to a given file (tests, and any second file).
+  // Bound to a given file; a path of 500 characters or more is cut to 499.
   explicit CIniFile(const char* path);
   virtual ~CIniFile() = default;
 
   // Characters placed in buffer, without the terminating zero; a longer value is cut to room - 1.
+  // A missing file, section or key gives defaultText.
   DWORD GetString(const char* section, const char* key, const char* defaultText, char* buffer, DWORD room) const;
-  // The stored integer, the default when the key is missing, 0 when it holds no number.
+  // The stored integer; defaultValue when the key is missing or empty; 0 when it holds no number.
   int GetInt(const char* section, const char* key, int defaultValue) const;
-  // Success flags are honest: false with GetLastError() set when the write failed.
+  // Success flags are honest: false, with GetLastError() telling why, when the write failed.
   bool WriteString(const char* section, const char* key, const char* value) const;
+  // The value is written as decimal text, with a minus sign when negative.
   bool WriteInt(const char* section, const char* key, int value) const;
 
   const char* GetPath() const { return m_szPath; }
 
+ private:
   char m_szPath[500];
 };
 
