@@ -1,8 +1,28 @@
 // Serial port discovery and port labels ("COM<n>").
 #pragma once
 
-// Fills pPresent[0..nSize) with 1 for each serial port present now; returns how many were found.
-int EnumComPorts(unsigned char* pPresent, int nSize);
+#include <array>
+#include <string>
 
-// The port number of a label read as "COM%d"; 0 when the text is not a label ("com7", "COM").
+// Entries of a presence table: indices 0 to 255, real ports are 1 to 255.
+constexpr int kPortTableSize = 256;
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 255;
+
+// Flag n is 1 when port n is present.
+using PortPresence = std::array<unsigned char, kPortTableSize>;
+
+// Fills pPresent[0..nSize) with the serial ports present now (fetched anew, never cached) and
+// returns how many were found, also those whose number has no flag (0 or nSize and above).
+// The NT family takes the system's device list; the 9x family, and any system whose version
+// cannot be asked, opens \\.\COM1 to \\.\COM255 in turn.
+int EnumComPorts(unsigned char* pPresent, int nSize);
+inline int EnumComPorts(PortPresence& present) { return EnumComPorts(present.data(), kPortTableSize); }
+
+// The port number of a label, read as "COM%d" reads it: "COM" in capitals, then optional white
+// space, an optional sign and digits; whatever follows is ignored ("COM12x" is 12). 0 when the
+// text is not a label ("com7", "COM", "", null). A number beyond int saturates at INT_MAX/INT_MIN.
 int ParseComNumber(const char* text);
+
+// The label of port n: "COM<n>", also the name of its section in the server's settings file.
+std::string PortLabel(int port);
