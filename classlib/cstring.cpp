@@ -70,6 +70,17 @@ CString CString::Right(int count) const {
   return CString(m_text.substr(m_text.size() - static_cast<size_t>(count)));
 }
 
+char* CString::GetBuffer(int minLength) {
+  if (minLength > GetLength()) m_text.resize(static_cast<size_t>(minLength));
+  // std::string keeps a terminator after its last character, so minLength + 1 bytes are writable.
+  return &m_text[0];
+}
+
+void CString::ReleaseBuffer(int newLength) {
+  const size_t length = newLength < 0 ? std::strlen(m_text.c_str()) : static_cast<size_t>(newLength);
+  m_text.resize(length < m_text.size() ? length : m_text.size());
+}
+
 void CString::Format(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -54,6 +54,13 @@ class CString {
   void Format(const char* format, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));
   void FormatV(const char* format, va_list args);
 
+  // Room for a system call to write into: at least minLength characters plus the terminator,
+  // the current text kept. ReleaseBuffer then takes the text up to its terminator (or newLength
+  // characters) as the new text; no other call may come in between.
+  //   GetPrivateProfileStringA(..., s.GetBuffer(259), 260, ...);  s.ReleaseBuffer();
+  char* GetBuffer(int minLength);
+  void ReleaseBuffer(int newLength = -1);
+
   // Loads a string of the program's string table; false (and empty) when there is none.
   bool LoadString(UINT id);
 

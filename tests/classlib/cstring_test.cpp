@@ -1,6 +1,8 @@
 // CString: formatting, comparison without case, case mapping, search, replace and loading.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "classlib/cstring.h"
 #include "res/resource.h"
 #include "test_resources.h"
@@ -110,4 +112,24 @@ TEST(CString, LoadsStringsOfTheStringTableWhateverTheirLength) {
   // A missing string: false, and the text is empty rather than the old one.
   EXPECT_FALSE(s.LoadString(9999));
   EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(CString, ABufferFilledBySystemCallsBecomesTheText) {
+  CString s("old text");
+  char* buffer = s.GetBuffer(259);
+  EXPECT_STREQ("old text", buffer);  // the text is kept
+  const int written = GetModuleFileNameA(nullptr, buffer, 260);
+  ASSERT_GT(written, 0);
+  s.ReleaseBuffer();
+  EXPECT_EQ(written, s.GetLength());
+  EXPECT_STREQ(".exe", s.Right(4).MakeLower());
+
+  CString cut("0123456789");
+  cut.GetBuffer(4);  // smaller than the text: nothing lost
+  cut.ReleaseBuffer(4);
+  EXPECT_STREQ("0123", cut);
+  CString empty;
+  std::strcpy(empty.GetBuffer(5), "abc");
+  empty.ReleaseBuffer();
+  EXPECT_STREQ("abc", empty);
 }

@@ -335,6 +335,16 @@ TEST(Sheet, ToolTipTextsComeFromTheStringTableByControlNumber) {
     tool.uId = reinterpret_cast<UINT_PTR>(sheet.GetDlgItem(ID_APPLY_NOW).m_hWnd);
     EXPECT_TRUE(SendMessageA(sheetTips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)));
 
+    // The whole road: the tooltip asks the page for the text of a tool and shows what it gets.
+    char shown[100] = {};
+    TOOLINFOA checkTool = {};
+    checkTool.cbSize = TTTOOLINFOA_V1_SIZE;
+    checkTool.hwnd = page.m_hWnd;
+    checkTool.uId = reinterpret_cast<UINT_PTR>(page.GetDlgItem(IDC_T_CHECK).m_hWnd);
+    checkTool.lpszText = shown;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof(shown), reinterpret_cast<LPARAM>(&checkTool));
+    EXPECT_STREQ("Check tip", shown);
+
     struct Case {
       CWnd* window;
       int control;
