@@ -16,7 +16,8 @@ class CIniFile {
   // Characters placed in buffer, without the terminating zero; a longer value is cut to room - 1.
   // A missing file, section or key gives defaultText.
   DWORD GetString(const char* section, const char* key, const char* defaultText, char* buffer, DWORD room) const;
-  // The stored integer; defaultValue when the key is missing or empty; 0 when it holds no number.
+  // The stored integer; defaultValue when the key is missing; 0 when it holds no number. An empty
+  // value gives defaultValue on some systems and 0 on others: keys that may be empty default to 0.
   int GetInt(const char* section, const char* key, int defaultValue) const;
   // Success flags are honest: false, with GetLastError() telling why, when the write failed.
   bool WriteString(const char* section, const char* key, const char* value) const;
