@@ -130,6 +130,8 @@ class CWnd : public CCmdTarget {
 
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   HWND DlgControl(int id);
+  // A value the control answers to getMessage and takes with setMessage (as its wParam).
+  void ExchangeByMessages(bool save, int id, UINT getMessage, UINT setMessage, int& value);
 
   DispatchFrame* m_frame = nullptr;
   WNDPROC m_superProc = nullptr;

@@ -158,3 +158,33 @@ TEST(AfxMessageBoxTest, CaptionIsTheAppTitleAndTheBoxCanBeAnsweredFromOutside) {
   }
   TestApp().SetAppName(saved);
 }
+
+TEST(Dialog, DataExchangeReportsAControlThatIsMissingAndMovesTheOthers) {
+  class CMissingControl : public CDialog {
+   public:
+    CMissingControl() : CDialog(IDD_TEST_DIALOG) {}
+    CString m_strText = "shown";
+    CString m_strNowhere = "nowhere";
+    bool m_bLoaded = true;
+    bool m_bSaved = true;
+
+   protected:
+    void DoDataExchange(bool save) override {
+      DDX_Text(save, 4444, m_strNowhere);
+      DDX_Text(save, IDC_T_EDIT, m_strText);
+    }
+    BOOL OnInitDialog() override {
+      m_bLoaded = UpdateData(false);
+      GetDlgItem(IDC_T_EDIT).SetWindowText(GetDlgItem(IDC_T_EDIT).GetWindowText() + " and read");
+      m_bSaved = UpdateData(true);
+      EndDialog(IDOK);
+      return TRUE;
+    }
+  } dialog;
+  Watchdog watchdog("Test dialog");
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_FALSE(dialog.m_bLoaded);
+  EXPECT_FALSE(dialog.m_bSaved);
+  EXPECT_STREQ("shown and read", dialog.m_strText);
+  EXPECT_STREQ("nowhere", dialog.m_strNowhere);
+}
