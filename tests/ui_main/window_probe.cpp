@@ -1,0 +1,131 @@
+// Looking at windows, boxes, menus and icons from a helper thread.
+#include "window_probe.h"
+
+#include <cstring>
+
+namespace ui_main_test {
+
+namespace {
+
+bool OfThisProcess(HWND hwnd) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  return process == GetCurrentProcessId();
+}
+
+bool HasTabControl(HWND hwnd) { return FindWindowExA(hwnd, nullptr, "SysTabControl32", nullptr) != nullptr; }
+
+// The first top-level dialog of this process captioned kTitle that has (or lacks) a tab control.
+HWND FindTitled(bool withTabs) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle))
+    if (OfThisProcess(w) && HasTabControl(w) == withTabs) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+HWND FindMainSheet() { return FindTitled(true); }
+
+HWND FindTitleBox() {
+  HWND box = FindTitled(false);
+  return box && IsWindowVisible(box) ? box : nullptr;
+}
+
+HWND FindCaption(const char* caption) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, nullptr, caption); w; w = FindWindowExA(nullptr, w, nullptr, caption))
+    if (OfThisProcess(w) && IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
+  return found;
+}
+
+std::string WindowText(HWND hwnd) {
+  char text[1024] = {};
+  GetWindowTextA(hwnd, text, sizeof(text));
+  return text;
+}
+
+std::string BoxText(HWND box) {
+  // The box's text is its static control; the icon is a static too, without text.
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof(cls));
+    const std::string text = WindowText(child);
+    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) return text;
+  }
+  return "";
+}
+
+HWND ShownMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+void PressKey(HWND hwnd, WPARAM key) {
+  PostMessageA(hwnd, WM_KEYDOWN, key, 1);
+  PostMessageA(hwnd, WM_KEYUP, key, 0xC0000001);
+}
+
+HWND FocusOfThreadOf(HWND wnd) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(wnd, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+std::vector<MenuItemState> MenuItems(HMENU menu) {
+  std::vector<MenuItemState> items;
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE;
+    if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
+    items.push_back({info.wID, (info.fState & MFS_GRAYED) != 0, (info.fState & MFS_DEFAULT) != 0});
+  }
+  return items;
+}
+
+std::vector<DWORD> IconPixels(HICON icon) {
+  std::vector<DWORD> pixels(16 * 16, 0);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dc || !bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+    return {};
+  }
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, 16, 16};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+}  // namespace ui_main_test

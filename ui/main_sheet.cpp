@@ -1,0 +1,171 @@
+// CHighColorPropertySheet: initialisation, the buttons' new meanings, tray, quitting and help.
+#include "ui/main_sheet.h"
+
+#include <shellapi.h>
+
+#include "classlib/message_box.h"
+#include "classlib/win_app.h"
+#include "engine/engine_globals.h"
+#include "res/resource.h"
+#include "ui/about_dlg.h"
+#include "ui/command_line.h"
+#include "ui/server_tray.h"
+
+namespace {
+
+constexpr int kSmallIconSize = 16;
+constexpr UINT kToolTipOffset = 300;  // the main window's buttons: control number + 300
+
+}  // namespace
+
+bool UsesHighColourIcons(DWORD platformId, DWORD major, DWORD minor) {
+  return platformId == VER_PLATFORM_WIN32_NT && (major > 5 || (major == 5 && minor >= 1));
+}
+
+bool RunningSystemUsesHighColourIcons() {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if (!GetVersionExA(&version)) return false;
+  return UsesHighColourIcons(version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion);
+}
+
+CHighColorPropertySheet::CHighColorPropertySheet(UINT captionId, IRunCommands& runControl, CWnd* parent,
+                                                 UINT selectPage)
+    : CPropertySheet(captionId, parent, selectPage), m_runControl(runControl), m_arguments(ProcessArguments()) {}
+
+CHighColorPropertySheet::~CHighColorPropertySheet() {
+  // The icons go with the sheet: nobody may use the globals any more.
+  if (g_hIconSmall == m_smallIcon.Get()) g_hIconSmall = nullptr;
+  if (g_hIconBusy == m_busyIcon.Get()) g_hIconBusy = nullptr;
+}
+
+const MessageMap* CHighColorPropertySheet::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      MapNotifyRange<TTN_NEEDTEXTA, 0, 0xFFFFFFFF, &CHighColorPropertySheet::OnToolTipText>(),
+      MapNotifyRange<TTN_NEEDTEXTW, 0, 0xFFFFFFFF, &CHighColorPropertySheet::OnToolTipText>(),
+      MapMessage<WM_TRAYNOTIFY, &CHighColorPropertySheet::OnTrayMessage>(),
+      MapCommand<IDOK, &CHighColorPropertySheet::OnHide>(),
+      MapCommand<IDCANCEL, &CHighColorPropertySheet::OnQuitButton>(),
+      MapCommand<IDHELP, &CHighColorPropertySheet::OnHelpButton>(),
+      MapCommand<ID_START, &CHighColorPropertySheet::OnStart>(),
+      MapCommand<ID_STOP, &CHighColorPropertySheet::OnStop>(),
+      MapCommand<ID_RESTART, &CHighColorPropertySheet::OnRestart>(),
+      MapCommand<ID_RESTORE, &CHighColorPropertySheet::OnRestore>(),
+      MapCommand<ID_ABOUT, &CHighColorPropertySheet::OnAbout>(),
+      MapCommand<ID_EXIT, &CHighColorPropertySheet::OnExit>(),
+      MapMessage<WM_SYSCOMMAND, &CHighColorPropertySheet::OnSysCommand>(),
+      MapMessage<WM_DESTROY, &CHighColorPropertySheet::OnDestroy>(),
+  };
+  static const MessageMap map(CPropertySheet::GetMessageMap(), entries);
+  return &map;
+}
+
+BOOL CHighColorPropertySheet::OnInitDialog() {
+  const BOOL result = CPropertySheet::OnInitDialog();
+  InitTabImageList();
+
+  GetDlgItem(IDCANCEL).SetWindowText("E&xit");
+  GetDlgItem(IDOK).SetWindowText("&Hide");
+  GetDlgItem(IDHELP).SetWindowText("H&elp");
+  ModifyStyle(0, WS_MINIMIZEBOX);
+
+  SetIcon(m_hIconBig.Load(IDI_MAIN, 0), TRUE);
+  const bool highColour = RunningSystemUsesHighColourIcons();
+  g_hIconSmall = m_smallIcon.Load(highColour ? IDI_SMALL : IDI_SMALL_OLD, kSmallIconSize);
+  SetIcon(g_hIconSmall, FALSE);
+
+  g_TrayIcon.Create(m_hWnd, WM_TRAYNOTIFY, "", g_hIconSmall, IDR_TRAY_MENU);
+  g_TrayIcon.SetTooltipText(IDS_APP_TITLE);
+  g_TrayIcon.SetTargetWnd(m_hWnd);
+  g_pTray = &g_TrayIcon;
+  g_hIconBusy = m_busyIcon.Load(highColour ? IDI_BUSY : IDI_BUSY_OLD, kSmallIconSize);
+
+  // Both pages exist from here on, before any command can run: the Log page's log view and the
+  // Setup page's job table.
+  SetActivePage(1);
+  SetActivePage(0);
+
+  g_bScanning = 0;
+  // Only now, with the running flag clear: the switches ask for the buttons' own commands.
+  for (UINT command : SwitchCommands(m_arguments)) PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+
+  EnableToolTips();
+  return result;
+}
+
+bool CHighColorPropertySheet::InitTabImageList() {
+  HWND tab = GetTabControl();
+  if (!tab) return false;
+  CImageList images;
+  if (!images.Create(kSmallIconSize, kSmallIconSize, ILC_COLOR32 | ILC_MASK, 0, 1)) return false;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const PROPSHEETPAGEA& page = GetPage(i)->m_psp;
+    if (page.dwFlags & PSP_USEHICON) {
+      if (images.Add(page.hIcon) < 0) return false;
+    } else if (page.dwFlags & PSP_USEICONID) {
+      CIconHandle icon;
+      if (!icon.Load(static_cast<UINT>(reinterpret_cast<UINT_PTR>(page.pszIcon)), kSmallIconSize) ||
+          images.Add(icon.Get()) < 0)
+        return false;
+    }
+  }
+  // The sheet keeps and destroys the list it made itself; the new one is ours until the sheet
+  // object goes or builds its tabs again.
+  ::SendMessageA(tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.m_hImageList));
+  m_tabImages = std::move(images);
+  return true;
+}
+
+bool CHighColorPropertySheet::OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) {
+  return ToolTipTextFromStrings(hdr, result, kToolTipOffset);
+}
+
+LRESULT CHighColorPropertySheet::OnTrayMessage(WPARAM wParam, LPARAM lParam) {
+  return g_TrayIcon.OnTrayNotification(wParam, lParam);
+}
+
+void CHighColorPropertySheet::OnHide() { g_TrayIcon.HideToTray(m_hWnd); }
+
+void CHighColorPropertySheet::OnRestore() { g_TrayIcon.RestoreFromTray(m_hWnd); }
+
+bool CHighColorPropertySheet::ConfirmQuit() const { return AfxMessageBox(IDS_QUIT_QUESTION, MB_YESNO) == IDYES; }
+
+void CHighColorPropertySheet::OnQuitButton() {
+  if (ConfirmQuit()) EndDialog(IDCANCEL);
+}
+
+LRESULT CHighColorPropertySheet::OnSysCommand(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFF0) == SC_CLOSE && !ConfirmQuit()) return 0;
+  return Default();
+}
+
+void CHighColorPropertySheet::OnExit() { SendMessage(WM_CLOSE); }
+
+void CHighColorPropertySheet::OnHelpButton() {
+  const CWinApp* app = AfxGetApp();
+  OpenHelpFile(app ? app->m_pszHelpFilePath : "");
+}
+
+void CHighColorPropertySheet::OpenHelpFile(const char* path) {
+  ::ShellExecuteA(m_hWnd, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CHighColorPropertySheet::OnAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CHighColorPropertySheet::OnStart() {
+  SetActivePage(1);
+  m_runControl.OnStart();
+}
+
+void CHighColorPropertySheet::OnStop() { m_runControl.OnStop(); }
+
+void CHighColorPropertySheet::OnRestart() { m_runControl.OnRestart(); }
+
+LRESULT CHighColorPropertySheet::OnDestroy(WPARAM, LPARAM) {
+  g_TrayIcon.HideIcon();
+  m_runControl.EndScanning();
+  return Default();
+}

@@ -1,0 +1,16 @@
+// IRunCommands: what the main window asks of run control.
+#pragma once
+
+// Start, Stop and Restart of the buttons, the tray menu and "-start"; EndScanning when the main
+// window is destroyed. Every call comes from the UI thread. Start reads the job table, the log
+// file path and the balloon option as they are at that moment.
+class IRunCommands {
+ public:
+  virtual ~IRunCommands() = default;
+
+  virtual void OnStart() = 0;
+  virtual void OnStop() = 0;
+  virtual void OnRestart() = 0;
+  // The window goes: scanning ends, running senders are waited for within the grace period.
+  virtual void EndScanning() = 0;
+};

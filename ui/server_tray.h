@@ -1,0 +1,38 @@
+// CServerTray: the server's tray icon, with the menu greying and the engine's tray calls.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "classlib/system_tray.h"
+#include "engine/engine_tray.h"
+
+// The callback message of the tray icon: mouse events on it reach the main window as this.
+constexpr UINT WM_TRAYNOTIFY = WM_APP + 0x21;
+
+// Greys and disables "&Start" while scanning runs, "&Stop" while it does not; every other item
+// stays as it is.
+void GreyRunCommands(HMENU popup, bool scanning);
+
+// The tray component as the engine sees it: the engine's calls go straight to the component,
+// which hands work from worker threads over to its own window's thread.
+class CServerTray : public CSystemTray, public IEngineTray {
+ public:
+  CServerTray() = default;
+
+  bool SetIconList(HICON first, HICON second) override { return CSystemTray::SetIconList(first, second); }
+  bool Animate(UINT frameMs, int seconds) override { return CSystemTray::Animate(frameMs, seconds); }
+  bool StopAnimation() override { return CSystemTray::StopAnimation(); }
+  bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override {
+    return CSystemTray::ShowBalloon(text, title, iconKind, timeoutSeconds);
+  }
+  std::string GetTooltipText() const override { return CSystemTray::GetTooltipText(); }
+
+ protected:
+  // Decided anew each time the menu opens, from the running flag at that moment.
+  void CustomizeMenu(HMENU popup) override;
+};
+
+// The one tray object: constructed before start-up, its icon removed when the process ends.
+extern CServerTray g_TrayIcon;
