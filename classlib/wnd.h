@@ -90,7 +90,8 @@ class CWnd : public CCmdTarget {
 
   // Inside a handler: the system's own handling of the message being handled. On a subclassed
   // window it runs now and returns its result; in a dialog the dialog manager runs it after the
-  // handler returns (the result here is 0).
+  // handler returns (the result here is 0). A handler of a message the system's window needs as
+  // well (the sheet's WM_DESTROY, WM_SYSCOMMAND, WM_CLOSE) calls it, or the system never sees it.
   LRESULT Default();
   // Inside a handler: the message being handled (all zero outside of one).
   const MessageContext& GetCurrentMessage() const;
