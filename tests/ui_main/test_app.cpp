@@ -1,21 +1,11 @@
-// The application object of the main window's tests: the title and an ID_HELP entry, as the server's.
-#include "classlib/win_app.h"
+// The application object of these tests is the server's own, titled as its start-up titles it.
+#include "ui/server_app.h"
+
+CServerApp theApp;
 
 namespace {
 
-class CMainTestApp : public CWinApp {
- public:
-  CMainTestApp() : CWinApp("Ostrel Fiscal Printer Server v1.1") {}
-  BOOL InitInstance() override { return FALSE; }
-  const MessageMap* GetMessageMap() const override {
-    static const MessageMapEntry entries[] = {
-        MapCommand<ID_HELP, &CWinApp::OnHelp>(),
-    };
-    static const MessageMap map(CWinApp::GetMessageMap(), entries);
-    return &map;
-  }
-};
-
-CMainTestApp theApp;
+// The sheet tests run without start-up; their message boxes still carry the server's caption.
+const bool g_titled = (theApp.SetAppName("Ostrel Fiscal Printer Server v1.1"), true);
 
 }  // namespace

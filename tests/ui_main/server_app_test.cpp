@@ -1,0 +1,97 @@
+// Start-up: the help file path, the single-instance guard, and the main window with its two pages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <thread>
+
+#include "engine/scoped_handle.h"
+#include "ui/server_app.h"
+#include "sheet_fixture.h"
+#include "window_probe.h"
+
+using namespace ui_main_test;
+
+extern CServerApp theApp;
+
+namespace {
+
+bool GuardExists() { return CHandle(OpenMutexA(SYNCHRONIZE, FALSE, kAppMutexName)).IsValid(); }
+
+std::string TabText(HWND tab, int index) {
+  char text[64] = {};
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof(text);
+  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+TEST(ServerApp, HelpPathIsUpperCasedWithEveryHlpMadeChm) {
+  const struct {
+    const char* help;
+    const char* chm;
+  } cases[] = {
+      {"C:\\Tools\\server.HLP", "C:\\TOOLS\\SERVER.CHM"},
+      {"C:\\DOC.HLP\\SERVER.HLP", "C:\\DOC.CHM\\SERVER.CHM"},
+      {"c:\\shop\\fiscal.hlp", "C:\\SHOP\\FISCAL.CHM"},
+      {"C:\\Tools\\server", "C:\\TOOLS\\SERVER"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.chm, ChmHelpPath(c.help)) << c.help;
+}
+
+TEST(ServerApp, SecondInstanceShowsMessage109AndBuildsNoWindow) {
+  CHandle first(CreateMutexA(nullptr, FALSE, kAppMutexName));
+  ASSERT_TRUE(first.IsValid());
+  theApp.SetAppName("");
+  std::string text, caption;
+  bool sheetSeen = false;
+  std::thread helper([&] {
+    HWND box = WaitForWindow(FindTitleBox);
+    if (!box) return;
+    caption = WindowText(box);
+    sheetSeen = FindMainSheet() != nullptr;
+    text = AnswerBox(IDOK);
+  });
+  const BOOL result = theApp.InitInstance();
+  helper.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ("Ostrel Fiscal Printer Server is already running!", text);
+  EXPECT_EQ(kTitle, caption);  // the title is set before the check
+  EXPECT_FALSE(sheetSeen);
+  EXPECT_EQ(nullptr, g_hAppMutex);
+}
+
+TEST(ServerApp, RunsSetupThenLogHoldingTheGuardAndReleasesItAtTheEnd) {
+  ASSERT_FALSE(GuardExists());
+  theApp.SetHelpFilePath("C:\\Doc.hlp\\ui_main_tests.HLP");
+  std::string tabs[2];
+  bool guardedWhileRunning = false, helpShown = false;
+  std::thread helper([&] {
+    HWND sheet = WaitForWindow(FindMainSheet);
+    if (!sheet) return;
+    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    for (int i = 0; i < 2; ++i) tabs[i] = TabText(tab, i);
+    guardedWhileRunning = GuardExists();
+    helpShown = IsWindowVisible(GetDlgItem(sheet, IDHELP)) != FALSE;
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    AnswerBox(IDYES);
+  });
+  const BOOL result = theApp.InitInstance();
+  helper.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ("Setup", tabs[0]);
+  EXPECT_EQ("Log", tabs[1]);
+  EXPECT_TRUE(guardedWhileRunning);
+  EXPECT_TRUE(helpShown);
+  EXPECT_STREQ("C:\\DOC.CHM\\UI_MAIN_TESTS.CHM", theApp.m_pszHelpFilePath);
+  EXPECT_STREQ(kTitle, theApp.m_pszAppName);
+  EXPECT_EQ(nullptr, g_hAppMutex);
+  EXPECT_FALSE(GuardExists());
+}
+
+}  // namespace

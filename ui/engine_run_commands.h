@@ -1,0 +1,21 @@
+// CEngineRunCommands: the main window's Start, Stop and Restart carried out by the engine's run control.
+#pragma once
+
+#include "engine/run_control.h"
+#include "ui/run_commands.h"
+
+// Each Start and Restart hands run control the job table, log file and balloon option as they
+// are at that moment; the sender is vintrawin.exe beside the server. Both return once scanning
+// runs (a worker has set the running flag), or nothing could start.
+class CEngineRunCommands : public IRunCommands {
+ public:
+  void OnStart() override;
+  void OnStop() override;
+  void OnRestart() override;
+  void EndScanning() override;
+
+  const CRunControl& RunControl() const { return m_runControl; }
+
+ private:
+  CRunControl m_runControl;
+};

@@ -1,0 +1,59 @@
+// CServerApp: title, single-instance guard, help file, and the main window's modal run.
+#include "ui/server_app.h"
+
+#include "classlib/message_box.h"
+#include "engine/scoped_handle.h"
+#include "res/resource.h"
+#include "ui/engine_run_commands.h"
+#include "ui/log_page.h"
+#include "ui/main_sheet.h"
+#include "ui/setup_page.h"
+
+HANDLE g_hAppMutex = nullptr;
+
+CString ChmHelpPath(const char* helpPath) {
+  CString path(helpPath);
+  path.MakeUpper();
+  path.Replace(".HLP", ".CHM");
+  return path;
+}
+
+const MessageMap* CServerApp::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      MapCommand<ID_HELP, &CWinApp::OnHelp>(),
+  };
+  static const MessageMap map(CWinApp::GetMessageMap(), entries);
+  return &map;
+}
+
+void CServerApp::WinHelp(DWORD_PTR, UINT) {}
+
+BOOL CServerApp::InitInstance() {
+  // First, so that even the refusal below is captioned with the title.
+  CString title;
+  title.LoadString(IDS_APP_TITLE);
+  SetAppName(title);
+
+  if (CHandle running{OpenMutexA(MUTEX_ALL_ACCESS, TRUE, kAppMutexName)}) {
+    AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONERROR);
+    return FALSE;
+  }
+  // Without the mutex the program runs unguarded.
+  g_hAppMutex = CreateMutexA(nullptr, TRUE, kAppMutexName);
+
+  SetHelpFilePath(ChmHelpPath(m_pszHelpFilePath));
+  AfxInitRichEdit();
+
+  {
+    CTest setup(IDI_SETUP_TAB);
+    CLog log(IDI_LOG_TAB);
+    CEngineRunCommands runControl;
+    CHighColorPropertySheet sheet(IDS_APP_TITLE, runControl, nullptr, 0);
+    sheet.AddPage(&setup);
+    sheet.AddPage(&log);
+    sheet.DoModal();
+    if (g_hAppMutex) CloseHandle(g_hAppMutex);
+    g_hAppMutex = nullptr;
+  }
+  return FALSE;
+}

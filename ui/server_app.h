@@ -1,0 +1,30 @@
+// CServerApp: the application object; start-up builds and runs the main window once per process.
+#pragma once
+
+#include <windows.h>
+
+#include "classlib/cstring.h"
+#include "classlib/win_app.h"
+
+// The name of the single-instance mutex, without a namespace prefix: one instance per logged-on user.
+constexpr char kAppMutexName[] = "OstrelVintraServerAppMutex";
+
+// The single-instance mutex, held from start-up until the main window has closed.
+extern HANDLE g_hAppMutex;
+
+// The help file beside the executable: the whole path upper-cased, every ".HLP" made ".CHM".
+CString ChmHelpPath(const char* helpPath);
+
+// InitInstance sets the title (string 107), refuses a second instance (string 109), points the
+// help file at the ".CHM", and runs the main window with the Setup and Log pages modally. It
+// returns FALSE in both endings, so the process ends without a message loop of its own.
+class CServerApp : public CWinApp {
+ public:
+  CServerApp() = default;
+
+  BOOL InitInstance() override;
+  // Opens nothing: the only help is the help file, which the Help button opens.
+  void WinHelp(DWORD_PTR data, UINT command) override;
+  // ID_HELP has a handler, so the pages declare help and the sheet shows its Help button.
+  const MessageMap* GetMessageMap() const override;
+};
