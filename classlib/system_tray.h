@@ -83,14 +83,12 @@ class CSystemTray {
   HICON GetIcon() const { return m_icon; }
   bool IsAnimating() const { return m_animating; }
   bool IsHidden() const { return m_state == IconState::Hidden; }
-  UINT GetIconId() const { return m_id; }
   HWND GetHelperWnd() const { return m_helper.get(); }
-  const TrayShell& Shell() const { return m_shell; }
 
  protected:
   // Called with the popup menu each time before it opens; the default item is already set.
   virtual void CustomizeMenu(HMENU popup);
-  // The system's window animation setting.
+  // The system's window animation setting, and the caption's flight itself; tests stand in for both.
   virtual bool SystemAnimatesWindows() const;
   virtual void DrawCaptionAnimation(HWND wnd, const RECT& from, const RECT& to);
 
