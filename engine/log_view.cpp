@@ -1,0 +1,121 @@
+// The log view's append, trimming, and the hidden window that makes appends on the view's thread.
+#include "engine/log_view.h"
+
+#include <richedit.h>
+
+#include <climits>
+#include <cstring>
+
+#include "engine/engine_globals.h"
+
+namespace {
+
+const char kWriterClass[] = "FiscalServerLogViewWriter";
+const char kWriterProperty[] = "FiscalServerLogViewWriter";
+constexpr UINT kAppendMessage = WM_APP + 0x31;  // wParam: colour, lParam: text
+
+// The control refuses text beyond this until its limit is raised.
+constexpr LONG kRichEditDefaultLimit = 32767;
+constexpr LONG kLogViewLimit = 2 * kLogViewCap;
+// A position past the end: the control puts the caret at the end without walking its text.
+constexpr LONG kPastEnd = LONG_MAX;
+
+LRESULT Send(HWND view, UINT message, WPARAM wParam, const void* lParam) {
+  return SendMessageA(view, message, wParam, reinterpret_cast<LPARAM>(lParam));
+}
+
+// Where the line that holds position `from` ends (after its line break); `length` when it is the last.
+LONG EndOfLineAt(HWND view, LONG from, LONG length) {
+  char chunk[4097];
+  for (LONG at = from; at < length;) {
+    TEXTRANGEA range;
+    range.chrg.cpMin = at;
+    range.chrg.cpMax = length - at > 4096 ? at + 4096 : length;
+    range.lpstrText = chunk;
+    const LRESULT got = Send(view, EM_GETTEXTRANGE, 0, &range);
+    if (got <= 0) break;
+    for (LRESULT i = 0; i < got; ++i) {
+      if (chunk[i] != '\r' && chunk[i] != '\n') continue;
+      LONG end = at + static_cast<LONG>(i) + 1;
+      // "\r\n" counts as one break; look one character further when the chunk ends at '\r'.
+      if (chunk[i] == '\r') {
+        char next[2] = {};
+        TEXTRANGEA one = {{end, end + 1}, next};
+        if (end < length && Send(view, EM_GETTEXTRANGE, 0, &one) == 1 && next[0] == '\n') ++end;
+      }
+      return end;
+    }
+    at += static_cast<LONG>(got);
+  }
+  return length;
+}
+
+// Drops the oldest whole lines in one step, so that about kLogViewKeep characters stay before
+// `incoming` more are appended; returns the new length.
+LONG TrimLogView(HWND view, LONG length, LONG incoming) {
+  const LONG mustGo = length + incoming - kLogViewKeep;
+  const LONG cut = mustGo >= length ? length : EndOfLineAt(view, mustGo, length);
+  CHARRANGE head = {0, cut};
+  Send(view, EM_EXSETSEL, 0, &head);
+  Send(view, EM_REPLACESEL, FALSE, "");
+  return length - cut;
+}
+
+// The append itself, on the view's thread.
+void AppendHere(HWND view, const char* text, COLORREF colour) {
+  const size_t size = std::strlen(text);
+  const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
+  LONG length = GetWindowTextLengthA(view);
+  if (length + incoming > kLogViewCap) length = TrimLogView(view, length, incoming);
+  if (length + incoming > kRichEditDefaultLimit) SendMessageA(view, EM_EXLIMITTEXT, 0, kLogViewLimit);
+  CHARRANGE end = {kPastEnd, kPastEnd};
+  Send(view, EM_EXSETSEL, 0, &end);
+  g_cfLog.crTextColor = colour;
+  Send(view, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
+  Send(view, EM_REPLACESEL, FALSE, text);
+  SendMessageA(view, EM_SCROLLCARET, 0, 0);
+}
+
+LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kAppendMessage) return DefWindowProcA(hWnd, message, wParam, lParam);
+  const HWND view = reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+  AppendHere(view, reinterpret_cast<const char*>(lParam), static_cast<COLORREF>(wParam));
+  return 0;
+}
+
+bool RegisterWriterClass() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = &WriterProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = kWriterClass;
+  return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+CLogViewWriter::CLogViewWriter(HWND view) : m_hView(view) {
+  if (!view || !RegisterWriterClass()) return;
+  // A hidden top-level window: message-only windows do not exist on every system we run on.
+  m_hWnd = CreateWindowExA(0, kWriterClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+  if (!m_hWnd) return;
+  SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+  SetPropA(view, kWriterProperty, m_hWnd);
+}
+
+CLogViewWriter::~CLogViewWriter() {
+  if (!m_hWnd) return;
+  if (GetPropA(m_hView, kWriterProperty) == m_hWnd) RemovePropA(m_hView, kWriterProperty);
+  DestroyWindow(m_hWnd);
+}
+
+void AppendToView(HWND view, const char* text, COLORREF colour) {
+  if (GetWindowThreadProcessId(view, nullptr) != GetCurrentThreadId()) {
+    const HWND writer = static_cast<HWND>(GetPropA(view, kWriterProperty));
+    if (writer) {
+      SendMessageA(writer, kAppendMessage, static_cast<WPARAM>(colour), reinterpret_cast<LPARAM>(text));
+      return;
+    }
+  }
+  AppendHere(view, text, colour);
+}

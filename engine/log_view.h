@@ -1,0 +1,35 @@
+// The log view: appends kept under a cap of characters, each carried out on the view's thread.
+#pragma once
+
+#include <windows.h>
+
+// The view holds at most kLogViewCap characters (about a thousand lines): an append that would
+// pass it first drops the oldest whole lines, down to about kLogViewKeep, so an append costs the
+// same however long the server has run. The log file keeps everything. The cap is small because
+// removing a line from a rich edit costs in proportion to the lines after it on some systems.
+constexpr LONG kLogViewCap = 64 * 1024;
+constexpr LONG kLogViewKeep = kLogViewCap / 4 * 3;
+
+// CLogViewWriter carries out each append that another thread makes to the view as one message
+// on the view's own thread. An append is several steps (caret to the end, colour, insert,
+// scroll); made as separate messages from a worker, a selection the user makes in between
+// would be overwritten by the inserted text.
+class CLogViewWriter {
+ public:
+  // Create on the view's thread; the view finds its writer through a window property.
+  explicit CLogViewWriter(HWND view);
+  ~CLogViewWriter();
+  CLogViewWriter(const CLogViewWriter&) = delete;
+  CLogViewWriter& operator=(const CLogViewWriter&) = delete;
+
+  HWND View() const { return m_hView; }
+  bool IsValid() const { return m_hWnd != nullptr; }
+
+ private:
+  HWND m_hView;  // borrowed: the Log page owns the view
+  HWND m_hWnd = nullptr;
+};
+
+// Appends text in one colour at the end of the view and scrolls to it: directly on the view's
+// thread, through the view's writer from any other thread (step by step when it has none).
+void AppendToView(HWND view, const char* text, COLORREF colour);

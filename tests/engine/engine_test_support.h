@@ -1,0 +1,100 @@
+// Helpers of the engine tests: a hidden log view read back line by line with its colours, a
+// message pump, a tray double, and scoped seams for the settings file and the sender.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/engine_tray.h"
+
+namespace engine_test {
+
+// A hidden "RICHEDIT" control (rich edit 1.0) owned by the calling thread.
+class CHiddenLogView {
+ public:
+  CHiddenLogView();
+  ~CHiddenLogView();
+  CHiddenLogView(const CHiddenLogView&) = delete;
+  CHiddenLogView& operator=(const CHiddenLogView&) = delete;
+
+  HWND Get() const { return m_hWnd; }
+  std::string Text() const;
+  // The colour of a range, or CLR_INVALID when it holds more than one.
+  COLORREF ColourOf(LONG from, LONG to) const;
+  // One entry per line (without its "\r\n"): "COM<n> <colour> <text>" for a line that starts
+  // with a maroon timestamp prefix, "- <colour> <text>" for one without, where colour is the
+  // text's (navy, maroon, black, red, green, mixed or hex). A prefix of another colour or a
+  // malformed one shows as "BADSTAMP".
+  std::vector<std::string> Lines() const;
+
+ private:
+  HWND m_hWnd = nullptr;
+};
+
+// Handles the calling thread's messages until done() holds or timeoutMs passed; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+// Runs work on a new thread while the calling thread handles its messages; waits at most
+// timeoutMs for it (a generous bound, not a timing check). Returns the thread's exit code.
+DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs = 60000);
+
+// Records every call the engine makes on the tray, and from which thread.
+class CTrayDouble : public IEngineTray {
+ public:
+  bool SetIconList(HICON first, HICON second) override;
+  bool Animate(UINT frameMs, int seconds) override;
+  bool StopAnimation() override;
+  bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override;
+  std::string GetTooltipText() const override { return "Ostrel Fiscal Printer Server v1.1"; }
+
+  // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
+  std::vector<std::string> Calls() const;
+  std::vector<std::string> Balloons() const;
+  std::vector<DWORD> CallingThreads() const;
+
+ private:
+  void Record(const std::string& call);
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_calls;
+  std::vector<DWORD> m_threads;
+};
+
+// Points the server's settings file (g_iniApp) at a file of the test while it lives.
+class CScopedIni {
+ public:
+  explicit CScopedIni(const std::string& path);
+  ~CScopedIni();
+  CScopedIni(const CScopedIni&) = delete;
+  CScopedIni& operator=(const CScopedIni&) = delete;
+  void SetSerial(int port, const char* serial) const;
+
+ private:
+  std::string m_saved;
+  std::string m_path;
+};
+
+// Threads of this process right now.
+int ThreadCount();
+// Kernel handles this process holds right now; -1 when the system cannot say.
+int HandleCount();
+
+// Sets g_szSenderPath.
+void UseSender(const std::string& path);
+
+// An open handle that holds a file for writing, as a program still writing it would.
+class CHeldFile {
+ public:
+  explicit CHeldFile(const std::string& path, DWORD share = FILE_SHARE_READ);
+  ~CHeldFile();
+  CHeldFile(const CHeldFile&) = delete;
+  CHeldFile& operator=(const CHeldFile&) = delete;
+  bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE m_hFile;
+};
+
+}  // namespace engine_test
