@@ -1,0 +1,63 @@
+// The sender's command line, location, serial number and result table.
+#include "engine/sender_contract.h"
+
+#include <cstdio>
+
+#include "engine/path_spec.h"
+#include "settings/ini_file.h"
+
+namespace {
+
+struct ResultRow {
+  DWORD code;
+  const char* text;
+};
+
+const ResultRow kResults[] = {
+    {10, "Invalid argument count!\r\n"},
+    {12, "Invalid serial number!\r\n"},
+    {20, "COM port not found!\r\n"},
+    {22, "COM cannot be opened!\r\n"},
+    {23, "Communication timeout!\r\n"},
+    {30, "File not found!\r\n"},
+    {31, "Invalid input file format!\r\n"},
+    {32, "Error in input file!\r\n"},
+    {40, "CRC error!\r\n"},
+    {41, "Invalid data received!\r\n"},
+    {42, "NACK received (negative answer from the ECR)!\r\n"},
+    {51, "Runtime error/exception!\r\n"},
+    {53, "Error sending data!\r\n"},
+    {54, "Error saving check info!\r\n"},
+};
+
+// True when snprintf's result says the whole text fitted.
+bool Fitted(int written, size_t room) { return written >= 0 && static_cast<size_t>(written) < room; }
+
+}  // namespace
+
+const char* SenderResultText(DWORD exitCode) {
+  for (const ResultRow& row : kResults) {
+    if (row.code == exitCode) return row.text;
+  }
+  return "General error\r\n";
+}
+
+bool FormatSenderCommandLine(char* out, size_t room, const char* senderPath, const char* file, const char* serial,
+                             int nPort) {
+  return Fitted(std::snprintf(out, room, "\"%s\" \"%s\" %s %d", senderPath, file, serial, nPort), room);
+}
+
+bool SenderPathBesideExe(char* out, size_t room) {
+  char exe[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, exe, sizeof(exe));
+  if (length == 0 || length >= sizeof(exe)) return false;
+  const char* separator = FindLastSeparator(exe);
+  const size_t folder = separator ? static_cast<size_t>(separator - exe + 1) : 0;
+  return Fitted(std::snprintf(out, room, "%.*s%s", static_cast<int>(folder), exe, "vintrawin.exe"), room);
+}
+
+void ReadSerialNumber(int nPort, char (&serial)[kSerialRoom]) {
+  char section[kSectionRoom];
+  std::snprintf(section, sizeof(section), "COM%d", nPort);
+  g_iniApp.GetString(section, "serial", "0", serial, kSerialRoom);
+}

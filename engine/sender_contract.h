@@ -1,0 +1,30 @@
+// What the server fixes about the sender program vintrawin.exe: where it is, its command line,
+// the printer's serial number it is given, and how its exit codes read.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+// The pass's own codes, valid only together with a non-zero system error code.
+constexpr DWORD kSenderNotStarted = 254;
+constexpr DWORD kExitCodeUnreadable = 255;
+
+// Rooms, terminating zero included: these are what the sender and the stored files see.
+constexpr size_t kCommandLineRoom = 260;
+constexpr size_t kSerialRoom = 40;
+constexpr size_t kSectionRoom = 12;
+constexpr size_t kMessageRoom = 280;
+
+// The message logged in red for a non-zero exit code of a sender that ran.
+const char* SenderResultText(DWORD exitCode);
+
+// "\"<sender>\" \"<file>\" <serial> <port>"; false, with nothing usable in out, when it would not fit.
+bool FormatSenderCommandLine(char* out, size_t room, const char* senderPath, const char* file, const char* serial,
+                             int nPort);
+
+// The folder of the running executable followed by "vintrawin.exe"; false when it would not fit.
+bool SenderPathBesideExe(char* out, size_t room);
+
+// Key "serial" of section "COM<port>" in the server's settings file, "0" when absent; read anew each time.
+void ReadSerialNumber(int nPort, char (&serial)[kSerialRoom]);

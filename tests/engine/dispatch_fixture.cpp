@@ -1,0 +1,57 @@
+// The folder pass fixture.
+#include "engine/dispatch_fixture.h"
+
+#include "engine/engine_globals.h"
+
+using namespace testing_support;
+
+namespace engine_test {
+
+DispatchFixture::DispatchFixture()
+    : m_ini(m_senderDir / "server.ini"),
+      m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      m_state(m_hStop.Get(), m_claims) {}
+
+void DispatchFixture::SetUp() {
+  ASSERT_NE(nullptr, m_view.Get());
+  ASSERT_TRUE(m_hStop.IsValid());
+  CreateLogLock();
+  g_nSendersRunning = 0;
+  g_pTray = &m_tray;
+  m_sender = InstallSender(m_senderDir.Path());
+  ASSERT_TRUE(FileExists(m_sender));
+  UseSender(m_sender);
+}
+
+void DispatchFixture::TearDown() {
+  g_pTray = nullptr;
+  DestroyLogLock();
+}
+
+PassResult DispatchFixture::Pass(const std::string& spec, int port, bool balloon) {
+  return Pass(spec, m_state, port, balloon);
+}
+
+PassResult DispatchFixture::Pass(const std::string& spec, CWorkerState& state, int port, bool balloon) {
+  PassResult result = PassResult::kCompleted;
+  const HWND view = m_view.Get();
+  EXPECT_EQ(0u, RunPumping([&] { result = ProcessPathSpec(spec.c_str(), port, view, nullptr, balloon, state); }));
+  return result;
+}
+
+std::vector<std::string> DispatchFixture::SentNames() const {
+  std::vector<std::string> names;
+  for (const SenderRun& run : Journal()) names.push_back(run.file.substr(run.file.find_last_of("\\/") + 1));
+  return names;
+}
+
+std::vector<SenderRun> DispatchFixture::Journal() const { return ReadJournal(m_senderDir.Path()); }
+
+std::string SystemText(DWORD error) {
+  char text[512] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof(text), nullptr);
+  return text;
+}
+
+}  // namespace engine_test

@@ -1,0 +1,285 @@
+// The folder dispatch pass over real folders with the sender stand-in: path spec forms, the
+// result table, a missing sender, serial numbers, balloons and the tray animation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "engine/dispatch_fixture.h"
+#include "engine/engine_globals.h"
+
+using namespace engine_test;
+using namespace testing_support;
+
+namespace {
+
+using DispatchPass = DispatchFixture;
+
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+struct SpecCase {
+  const char* what;
+  std::function<std::string(const std::string& folder)> spec;  // folder ends in "\"
+  std::vector<std::string> sent;
+  std::vector<std::string> left;
+};
+
+}  // namespace
+
+TEST_F(DispatchPass, EveryFormOfPathSpecSendsWhatItNamesAndFilesItBesideIt) {
+  const SpecCase cases[] = {
+      {"folder", [](const std::string& f) { return f.substr(0, f.size() - 1); }, {"a.txt", "b.log"}, {}},
+      {"folder\\", [](const std::string& f) { return f; }, {"a.txt", "b.log"}, {}},
+      {"folder/", [](const std::string& f) { return Slashed(f); }, {"a.txt", "b.log"}, {}},
+      {"folder\\*.txt", [](const std::string& f) { return f + "*.txt"; }, {"a.txt"}, {"b.log"}},
+      {"folder/?.LOG", [](const std::string& f) { return Slashed(f) + "?.LOG"; }, {"b.log"}, {"a.txt"}},
+  };
+  for (const SpecCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    DeleteFileA((m_senderDir / "vintrawin.journal").c_str());
+    ASSERT_TRUE(WriteTextFile(folder / "a.txt", ReceiptText()));
+    ASSERT_TRUE(WriteTextFile(folder / "b.log", ReceiptText()));
+
+    EXPECT_EQ(PassResult::kCompleted, Pass(c.spec(folder.Path())));
+
+    std::vector<std::string> sent = SentNames();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(c.sent, sent);
+    EXPECT_EQ(c.sent, ListFiles(folder / "done"));
+    EXPECT_EQ(c.left, ListFiles(folder.Path()));
+    EXPECT_TRUE(DirExists(folder / "error"));
+  }
+}
+
+TEST_F(DispatchPass, AnnouncesEachFileInBlackAndItsSuccessInGreen) {
+  ASSERT_TRUE(WriteTextFile(m_in / "r1.txt", ReceiptText()));
+  Pass(m_in.Path(), 12);
+  EXPECT_EQ((std::vector<std::string>{
+                "COM12 black Sending file: \"" + (m_in / "r1.txt") + "\"",
+                "COM12 green File successfully sent!",
+            }),
+            m_view.Lines());
+  EXPECT_EQ((std::vector<std::string>{"r1.txt"}), ListFiles(m_in / "done"));
+}
+
+TEST_F(DispatchPass, BarePatternWorksInTheCurrentDirectory) {
+  char saved[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "b.log", ReceiptText()));
+  ASSERT_TRUE(SetCurrentDirectoryA(m_in.Path().c_str()));
+  Pass("*.txt");
+  SetCurrentDirectoryA(saved);
+
+  const auto runs = Journal();
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ("a.txt", runs[0].file);
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+  EXPECT_EQ((std::vector<std::string>{"b.log"}), ListFiles(m_in.Path()));
+}
+
+TEST_F(DispatchPass, MissingFolderCreatesNothingAndSaysNothing) {
+  EXPECT_EQ(PassResult::kCompleted, Pass(m_in / "missing"));
+  EXPECT_FALSE(DirExists(m_in / "missing"));
+  EXPECT_EQ("", m_view.Text());
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(DispatchPass, EmptyFolderGetsItsSubfoldersAndNoLine) {
+  EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path()));
+  EXPECT_TRUE(DirExists(m_in / "done"));
+  EXPECT_TRUE(DirExists(m_in / "error"));
+  EXPECT_EQ("", m_view.Text());
+  EXPECT_TRUE(m_tray.Calls().empty());
+}
+
+TEST_F(DispatchPass, FilesInSubfoldersAreNeverSent) {
+  for (const char* sub : {"sub", "done", "error"}) {
+    ASSERT_TRUE(CreateDirectoryA((m_in / sub).c_str(), nullptr));
+    ASSERT_TRUE(WriteTextFile(m_in / sub + "\\x.txt", ReceiptText()));
+  }
+  Pass(m_in.Path());
+  EXPECT_TRUE(Journal().empty());
+  for (const char* sub : {"sub", "done", "error"}) EXPECT_EQ((std::vector<std::string>{"x.txt"}), ListFiles(m_in / sub));
+}
+
+TEST_F(DispatchPass, HiddenReadOnlyAndSystemFilesAreSentAndFiled) {
+  const std::pair<const char*, DWORD> cases[] = {
+      {"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+      {"readonly.txt", FILE_ATTRIBUTE_READONLY},
+      {"system.txt", FILE_ATTRIBUTE_SYSTEM},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(m_in / c.first, ReceiptText()));
+    ASSERT_TRUE(SetFileAttributesA((m_in / c.first).c_str(), c.second));
+  }
+  Pass(m_in.Path());
+  std::vector<std::string> sent = SentNames();
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ((std::vector<std::string>{"hidden.txt", "readonly.txt", "system.txt"}), sent);
+  EXPECT_EQ(sent, ListFiles(m_in / "done"));
+  EXPECT_TRUE(ListFiles(m_in.Path()).empty());
+}
+
+TEST_F(DispatchPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
+  struct CodeCase {
+    unsigned long code;
+    const char* line;
+    const char* folder;
+  };
+  const CodeCase cases[] = {
+      {0, "green File successfully sent!", "done"},
+      {10, "red Invalid argument count!", "error"},
+      {12, "red Invalid serial number!", "error"},
+      {20, "red COM port not found!", "error"},
+      {22, "red COM cannot be opened!", "error"},
+      {23, "red Communication timeout!", "error"},
+      {30, "red File not found!", "error"},
+      {31, "red Invalid input file format!", "error"},
+      {32, "red Error in input file!", "error"},
+      {40, "red CRC error!", "error"},
+      {41, "red Invalid data received!", "error"},
+      {42, "red NACK received (negative answer from the ECR)!", "error"},
+      {51, "red Runtime error/exception!", "error"},
+      {53, "red Error sending data!", "error"},
+      {54, "red Error saving check info!", "error"},
+      {11, "red General error", "error"},
+      {254, "red General error", "error"},
+      {255, "red General error", "error"},
+      {3221225477ul, "red General error", "error"},
+  };
+  for (const CodeCase& c : cases) {
+    ASSERT_TRUE(WriteTextFile(m_in / ("c" + std::to_string(c.code) + ".txt"), ReceiptText(c.code)));
+  }
+  EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), 5));
+
+  const std::vector<std::string> lines = m_view.Lines();
+  ASSERT_EQ(2 * (sizeof(cases) / sizeof(cases[0])), lines.size());
+  for (const CodeCase& c : cases) {
+    const std::string name = "c" + std::to_string(c.code) + ".txt";
+    SCOPED_TRACE(name);
+    const auto announce = std::find(lines.begin(), lines.end(), "COM5 black Sending file: \"" + (m_in / name) + "\"");
+    ASSERT_NE(lines.end(), announce);
+    ASSERT_NE(lines.end(), announce + 1);
+    EXPECT_EQ(std::string("COM5 ") + c.line, *(announce + 1));
+    EXPECT_TRUE(FileExists(m_in / c.folder + "\\" + name));
+  }
+  EXPECT_TRUE(ListFiles(m_in.Path()).empty());
+  EXPECT_TRUE(m_tray.Balloons().empty());
+}
+
+TEST_F(DispatchPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
+  for (const bool balloon : {false, true}) {
+    SCOPED_TRACE(balloon);
+    TempDir folder;
+    ASSERT_TRUE(WriteTextFile(folder / "good.txt", ReceiptText(0)));
+    ASSERT_TRUE(WriteTextFile(folder / "nack.txt", ReceiptText(42)));
+    CTrayDouble tray;
+    g_pTray = &tray;
+    Pass(folder.Path(), 3, balloon);
+    g_pTray = &m_tray;
+    const std::vector<std::string> expected =
+        balloon ? std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|NACK received (negative "
+                                           "answer from the ECR)!\r\n"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(expected, tray.Balloons());
+  }
+}
+
+TEST_F(DispatchPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
+  UseSender(m_senderDir / "absent.exe");
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText()));
+
+  EXPECT_EQ(PassResult::kSenderMissing, Pass(m_in.Path(), 4, true));
+
+  const std::vector<std::string> lines = m_view.Lines();
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(0u, lines[0].find("COM4 black Sending file: \"" + m_in.Path()));
+  EXPECT_EQ("COM4 red Error executing vintrawin.exe!", lines[1]);
+  std::string systemText = SystemText(ERROR_FILE_NOT_FOUND);
+  ASSERT_GE(systemText.size(), 2u);
+  systemText.resize(systemText.size() - 2);  // the line's own "\r\n"
+  EXPECT_EQ("COM4 maroon Error message: " + systemText, lines[2]);
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|Error executing vintrawin.exe!\r\n"}),
+            m_tray.Balloons());
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), ListFiles(m_in.Path()));
+  EXPECT_TRUE(ListFiles(m_in / "error").empty());
+  EXPECT_EQ(0u, m_claims.Count());
+}
+
+TEST_F(DispatchPass, SerialNumberIsReadForEveryFileAndPassedUnquoted) {
+  struct SerialCase {
+    const char* stored;  // nullptr: no key
+    int argc;
+    const char* serial;
+  };
+  const SerialCase cases[] = {{nullptr, 4, "0"}, {"AB123", 4, "AB123"}, {"AB 12", 5, "AB"}};
+  for (const SerialCase& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    m_ini.SetSerial(7, c.stored);
+    DeleteFileA((m_senderDir / "vintrawin.journal").c_str());
+    ASSERT_TRUE(WriteTextFile(m_in / "r.txt", ReceiptText()));
+    Pass(m_in.Path(), 7);
+    const auto runs = Journal();
+    ASSERT_EQ(1u, runs.size());
+    EXPECT_EQ(c.argc, runs[0].argc);
+    EXPECT_EQ(c.serial, runs[0].serial);
+    EXPECT_EQ(m_in / "r.txt", runs[0].file);
+    EXPECT_EQ(c.argc == 4 ? "7" : "12", runs[0].port);
+    DeleteFileA((m_in / "done\\r.txt").c_str());
+    DeleteFileA((m_in / "error\\r.txt").c_str());
+  }
+}
+
+TEST_F(DispatchPass, TrayAnimatesWhileTheSenderRuns) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText(42)));
+  Pass(m_in.Path());
+  EXPECT_EQ((std::vector<std::string>{"Animate 1000 -1", "StopAnimation", "Animate 1000 -1", "StopAnimation"}),
+            m_tray.Calls());
+  EXPECT_EQ(0, g_nSendersRunning);
+}
+
+TEST_F(DispatchPass, OverlappingSendersOfTwoJobsAnimateFromTheFirstStartToTheLastEnd) {
+  TempDir other;
+  ASSERT_TRUE(WriteTextFile(m_in / "slow1.txt", ReceiptText(0, 1500)));
+  ASSERT_TRUE(WriteTextFile(other / "slow2.txt", ReceiptText(0, 1500)));
+  CWorkerState otherState(m_hStop.Get(), m_claims);
+  const HWND view = m_view.Get();
+  RunPumping([&] {
+    std::thread second([&] { ProcessPathSpec(other.Path().c_str(), 2, view, nullptr, false, otherState); });
+    ProcessPathSpec(m_in.Path().c_str(), 1, view, nullptr, false, m_state);
+    second.join();
+  });
+  const auto runs = Journal();
+  ASSERT_EQ(2u, runs.size());
+  const unsigned long long apart =
+      runs[0].startedMs > runs[1].startedMs ? runs[0].startedMs - runs[1].startedMs : runs[1].startedMs - runs[0].startedMs;
+  ASSERT_LT(apart, 1500u) << "the two senders did not overlap";
+  EXPECT_EQ((std::vector<std::string>{"Animate 1000 -1", "StopAnimation"}), m_tray.Calls());
+  EXPECT_EQ(0, g_nSendersRunning);
+}
+
+TEST_F(DispatchPass, TwoJobsNamingOneFolderSendEachFileOnce) {
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(WriteTextFile(m_in / ("r" + std::to_string(i) + ".txt"), ReceiptText(0, 150)));
+  CWorkerState otherState(m_hStop.Get(), m_claims);
+  const HWND view = m_view.Get();
+  const std::string spec = m_in.Path();
+  const std::string sameFolder = Slashed(m_in.Path()) + "*.txt";
+  RunPumping([&] {
+    std::thread second([&] { ProcessPathSpec(sameFolder.c_str(), 2, view, nullptr, false, otherState); });
+    ProcessPathSpec(spec.c_str(), 1, view, nullptr, false, m_state);
+    second.join();
+  });
+  std::vector<std::string> sent = SentNames();
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ((std::vector<std::string>{"r0.txt", "r1.txt", "r2.txt", "r3.txt", "r4.txt", "r5.txt"}), sent);
+  EXPECT_EQ(sent, ListFiles(m_in / "done"));
+  EXPECT_EQ(0u, m_claims.Count());
+}

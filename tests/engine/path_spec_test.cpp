@@ -1,0 +1,51 @@
+// Path specs: base folder and search pattern of every form a job's paths may hold.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/path_spec.h"
+
+TEST(PathSpec, GivesTheBaseFolderAndSearchPatternOfEachForm) {
+  struct Case {
+    const char* spec;
+    const char* base;
+    const char* search;
+  };
+  const Case cases[] = {
+      {"C:\\in", "C:\\in\\", "C:\\in\\*.*"},
+      {"C:\\in\\", "C:\\in\\", "C:\\in\\*.*"},
+      {"D:/out/", "D:/out/", "D:/out/*.*"},
+      {"D:/out", "D:/out\\", "D:/out\\*.*"},
+      {"C:\\in\\*.txt", "C:\\in\\", "C:\\in\\*.txt"},
+      {"C:/in/r??.txt", "C:/in/", "C:/in/r??.txt"},
+      {"*.txt", "", "*.txt"},
+      {"C:*.txt", "C:", "C:*.txt"},
+      {"\\\\server\\share\\in", "\\\\server\\share\\in\\", "\\\\server\\share\\in\\*.*"},
+      {"relative\\sub", "relative\\sub\\", "relative\\sub\\*.*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    char base[MAX_PATH] = "x";
+    char search[MAX_PATH] = "x";
+    ASSERT_TRUE(SplitPathSpec(c.spec, base, search));
+    EXPECT_STREQ(c.base, base);
+    EXPECT_STREQ(c.search, search);
+  }
+}
+
+TEST(PathSpec, ASpecThatWouldNotFitIsRefused) {
+  char base[MAX_PATH];
+  char search[MAX_PATH];
+  // The folder plus "\*.*" must fit as well as the folder.
+  EXPECT_TRUE(SplitPathSpec(std::string(MAX_PATH - 5, 'f').c_str(), base, search));
+  EXPECT_FALSE(SplitPathSpec(std::string(MAX_PATH - 4, 'f').c_str(), base, search));
+  EXPECT_FALSE(SplitPathSpec((std::string(MAX_PATH, 'f') + "\\*.txt").c_str(), base, search));
+}
+
+TEST(PathSpec, FindsTheLastSeparatorOfEitherKind) {
+  const char* text = "C:\\a/b\\c.txt";
+  EXPECT_EQ(text + 6, FindLastSeparator(text));
+  EXPECT_EQ(nullptr, FindLastSeparator("name.txt"));
+  EXPECT_TRUE(IsPatternSpec("C:\\in\\?.txt"));
+  EXPECT_FALSE(IsPatternSpec("C:\\in\\a.txt"));
+}
