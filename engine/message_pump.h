@@ -1,0 +1,11 @@
+// Waiting on the UI thread without blocking the threads that send messages to its windows.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+// Waits until every handle is signalled or timeoutMs has passed, carrying out meanwhile the
+// messages other threads send to this thread's windows (a worker writing to the log view).
+// Posted messages (input, commands) stay queued. Returns the handles not signalled.
+std::vector<HANDLE> WaitHandlingSentMessages(std::vector<HANDLE> handles, DWORD timeoutMs);

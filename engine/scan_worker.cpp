@@ -1,0 +1,49 @@
+// The scan worker's cycle.
+#include "engine/scan_worker.h"
+
+#include "engine/activity_log.h"
+#include "engine/dispatch_pass.h"
+#include "engine/engine_globals.h"
+#include "engine/scan_job.h"
+#include "engine/send_outcome.h"
+
+std::vector<std::string> SplitPaths(const char* paths) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (const char* p = paths;; ++p) {
+    if (*p == ';' || *p == '\0') {
+      if (!piece.empty()) pieces.push_back(piece);
+      piece.clear();
+      if (*p == '\0') break;
+    } else {
+      piece += *p;
+    }
+  }
+  return pieces;
+}
+
+DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
+  ScanJob& job = *static_cast<ScanJob*>(pScanJob);
+  const LogTarget log{job.nPort, job.pLogView, job.pLogFile, job.bBalloon};
+  if (!job.bFinishOnly) {
+    if (job.state.StopRequested()) return kWorkerEnded;
+    LONG idle = 0;
+    g_bScanning.compare_exchange_strong(idle, 1);
+    LogEvent("Scanning started\r\n", job.nPort, job.pLogView, job.pLogFile, kLogNavy, true);
+  }
+  if (!FinishPendingSends(log, job.state)) return kWorkerEnded;
+
+  const std::vector<std::string> pieces = SplitPaths(job.szPaths);
+  for (;;) {
+    const bool done = job.bFinishOnly ? job.state.unfiled.empty() : g_bScanning.load() == 0;
+    if (done || WaitForSingleObject(job.state.StopEvent(), kScanCycleMs) != WAIT_TIMEOUT) break;
+    RetryUnfiled(job.state);
+    for (const std::string& piece : pieces) {
+      const PassResult result =
+          ProcessPathSpec(piece.c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);
+      if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;
+      if (result == PassResult::kStopped) return kWorkerEnded;
+    }
+  }
+  return kWorkerEnded;
+}

@@ -1,0 +1,23 @@
+// ScanThreadProc: one scan worker, which runs a pass over each of its job's paths every cycle.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Thread exit codes of a worker.
+constexpr DWORD kWorkerEnded = 0;
+constexpr DWORD kWorkerForced = 1;         // ended by run control after the grace period
+constexpr DWORD kWorkerSenderMissing = 2;  // the sender could not be started
+
+// The pause before each cycle of passes.
+constexpr DWORD kScanCycleMs = 500;
+
+// The pieces of a paths text split at ";": empty pieces skipped, the others not trimmed.
+std::vector<std::string> SplitPaths(const char* paths);
+
+// The worker; its argument is its ScanJob, which run control owns and outlives the thread.
+// Sets g_bScanning and logs "Scanning started", finishes what was handed over, then until the
+// stop event or the flag's clearing: wait 500 ms, retry the filings, one pass per path.
+DWORD WINAPI ScanThreadProc(LPVOID pScanJob);

@@ -1,0 +1,333 @@
+// Run control with real worker threads, real folders and the sender stand-in: Start, Stop and
+// Restart, the handover of a running sender, and nothing left behind after Stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/engine_globals.h"
+#include "engine/engine_test_support.h"
+#include "engine/run_control.h"
+#include "engine/scan_worker.h"
+#include "support/test_support.h"
+
+using namespace engine_test;
+using namespace testing_support;
+
+namespace {
+
+class RunControlTest : public ::testing::Test {
+ protected:
+  RunControlTest() : m_ini(m_senderDir / "server.ini") {}
+
+  void SetUp() override {
+    ASSERT_NE(nullptr, m_view.Get());
+    m_sender = InstallSender(m_senderDir.Path());
+    g_pLogView = m_view.Get();
+    g_pTray = &m_tray;
+    g_hIconSmall = LoadIcon(nullptr, IDI_APPLICATION);
+    g_hIconBusy = LoadIcon(nullptr, IDI_WARNING);
+    m_run = std::make_unique<CRunControl>();
+  }
+  void TearDown() override {
+    m_run.reset();
+    g_pLogView = nullptr;
+    g_pTray = nullptr;
+  }
+
+  StartRequest Request(std::vector<JobRow> rows) {
+    StartRequest request;
+    request.rows = std::move(rows);
+    request.strSenderPath = m_sender;
+    request.showLogPage = [this] { ++m_logPageShown; };
+    return request;
+  }
+  // A fresh watched folder holding the given receipts.
+  std::string Folder(const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    m_folders.push_back(std::make_unique<TempDir>());
+    for (const auto& file : files) WriteTextFile(*m_folders.back() / file.first, file.second);
+    return m_folders.back()->Path();
+  }
+  size_t CountLines(const std::string& line) const {
+    const auto lines = m_view.Lines();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+  }
+  bool WaitForLines(const std::string& line, size_t count, DWORD timeoutMs = 30000) {
+    return PumpUntil([&] { return CountLines(line) >= count; }, timeoutMs);
+  }
+  std::vector<SenderRun> Journal() const { return ReadJournal(m_senderDir.Path()); }
+
+  TempDir m_senderDir;
+  CScopedIni m_ini;
+  std::string m_sender;
+  CHiddenLogView m_view;
+  CTrayDouble m_tray;
+  std::vector<std::unique_ptr<TempDir>> m_folders;
+  int m_logPageShown = 0;
+  std::unique_ptr<CRunControl> m_run;
+};
+
+DWORD TimeOf(const std::function<void()>& work) {
+  const DWORD start = GetTickCount();
+  work();
+  return GetTickCount() - start;
+}
+
+unsigned long long NowMs() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
+}  // namespace
+
+TEST(SplitPaths, SkipsEmptyPiecesAndTrimsNothing) {
+  EXPECT_EQ((std::vector<std::string>{"C:\\in", "D:\\out"}), SplitPaths("C:\\in;;D:\\out;"));
+  EXPECT_EQ((std::vector<std::string>{" a ", " b"}), SplitPaths(";; a ; b"));
+  EXPECT_TRUE(SplitPaths(";;;").empty());
+  EXPECT_TRUE(SplitPaths("").empty());
+}
+
+TEST_F(RunControlTest, StartWithAnEmptyTableEmptiesTheLogFileAndStartsNothing) {
+  const std::string log = m_senderDir / "server.log";
+  ASSERT_TRUE(WriteTextFile(log, "an earlier run\r\n"));
+  StartRequest request = Request({});
+  request.strLogFile = log;
+  m_run->OnStart(request);
+  PumpUntil([] { return false; }, 700);
+  EXPECT_EQ(1, m_logPageShown);
+  EXPECT_TRUE(FileExists(log));
+  EXPECT_EQ("", ReadTextFile(log));
+  EXPECT_EQ("", m_view.Text());
+  EXPECT_EQ(0, g_bScanning.load());
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+  EXPECT_EQ((std::vector<std::string>{"SetIconList"}), m_tray.Calls());
+  m_run->OnStop();
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+}
+
+TEST_F(RunControlTest, ThreeRowsStartThreeWorkersThatScanAfterTheirFirstPause) {
+  const std::vector<JobRow> rows = {
+      {"COM1", Folder({{"one.txt", ReceiptText()}})},
+      {"COM3", Folder({{"three.txt", ReceiptText()}})},
+      {"COM12", Folder({{"twelve.txt", ReceiptText()}})},
+  };
+  const unsigned long long startedAt = NowMs();
+  m_run->OnStart(Request(rows));
+  ASSERT_TRUE(PumpUntil([&] { return CountLines("COM12 green File successfully sent!") == 1 &&
+                                     CountLines("COM1 green File successfully sent!") == 1 &&
+                                     CountLines("COM3 green File successfully sent!") == 1; }));
+  EXPECT_EQ(1, g_bScanning.load());
+  EXPECT_EQ(RunState::kScanning, m_run->GetState());
+  const auto lines = m_view.Lines();
+  for (const char* port : {"COM1", "COM3", "COM12"}) {
+    SCOPED_TRACE(port);
+    const auto started = std::find(lines.begin(), lines.end(), std::string(port) + " navy Scanning started");
+    ASSERT_NE(lines.end(), started);
+    const auto sending = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(std::string(port) + " black Sending file: ") == 0;
+    });
+    EXPECT_LT(started, sending);
+  }
+  auto runs = Journal();
+  ASSERT_EQ(3u, runs.size());
+  std::vector<std::string> ports;
+  for (const SenderRun& run : runs) {
+    ports.push_back(run.port);
+    // The worker pauses before its first pass.
+    EXPECT_GE(run.startedMs, startedAt + 400);
+  }
+  std::sort(ports.begin(), ports.end());
+  EXPECT_EQ((std::vector<std::string>{"1", "12", "3"}), ports);
+
+  m_run->OnStop();
+  EXPECT_EQ(0, g_bScanning.load());
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+}
+
+TEST_F(RunControlTest, ALabelThatIsNotAPortScansWithPortZero) {
+  m_run->OnStart(Request({{"LPT1", Folder({{"r.txt", ReceiptText()}})}}));
+  ASSERT_TRUE(WaitForLines("COM0 green File successfully sent!", 1));
+  EXPECT_EQ(1u, CountLines("COM0 navy Scanning started")) << ::testing::PrintToString(m_view.Lines());
+  ASSERT_EQ(1u, Journal().size());
+  EXPECT_EQ("0", Journal()[0].port);
+}
+
+TEST_F(RunControlTest, EachPathOfARowIsPassedInItsOrder) {
+  const std::string first = Folder({{"first.txt", ReceiptText()}});
+  const std::string second = Folder({{"second.txt", ReceiptText()}});
+  m_run->OnStart(Request({{"COM2", first.substr(0, first.size() - 1) + ";;" + second + ";"}}));
+  ASSERT_TRUE(WaitForLines("COM2 green File successfully sent!", 2));
+  const auto runs = Journal();
+  ASSERT_EQ(2u, runs.size());
+  EXPECT_EQ(first + "first.txt", runs[0].file);
+  EXPECT_EQ(second + "second.txt", runs[1].file);
+}
+
+TEST_F(RunControlTest, RestartWhileIdleIsAStart) {
+  m_run->OnRestart(Request({{"COM4", Folder()}}));
+  ASSERT_TRUE(WaitForLines("COM4 navy Scanning started", 1));
+  EXPECT_EQ(RunState::kScanning, m_run->GetState());
+  EXPECT_EQ(1, m_logPageShown);
+}
+
+TEST_F(RunControlTest, RestartWhileScanningEmptiesTheLogFileAndStartsAgain) {
+  const std::string log = m_senderDir / "server.log";
+  StartRequest request = Request({{"COM1", Folder()}, {"COM8", Folder()}});
+  request.strLogFile = log;
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM8 navy Scanning started", 1));
+  ASSERT_TRUE(WaitForLines("COM1 navy Scanning started", 1));
+  m_run->OnRestart(request);
+  ASSERT_TRUE(WaitForLines("COM8 navy Scanning started", 2));
+  ASSERT_TRUE(WaitForLines("COM1 navy Scanning started", 2));
+  // Emptied at the Restart: one line per row, as after a first Start.
+  const std::string bytes = ReadTextFile(log);
+  size_t lines = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(2u, lines) << bytes;
+  EXPECT_NE(std::string::npos, bytes.find("(COM1): Scanning started\r\n"));
+  EXPECT_NE(std::string::npos, bytes.find("(COM8): Scanning started\r\n"));
+  EXPECT_EQ(2, m_logPageShown);
+}
+
+TEST_F(RunControlTest, TwoStartsInARowStartOneSetOfWorkers) {
+  const StartRequest request = Request({{"COM1", Folder({{"a.txt", ReceiptText()}, {"b.txt", ReceiptText()}})}});
+  m_run->OnStart(request);
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM1 green File successfully sent!", 2));
+  PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(1u, CountLines("COM1 navy Scanning started"));
+  EXPECT_EQ(2u, Journal().size());
+  EXPECT_EQ(1, m_logPageShown);
+}
+
+TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce) {
+  const std::string folder = Folder({{"slow.txt", ReceiptText(0, 3000)}});
+  const StartRequest request = Request({{"COM3", folder}});
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1; }));
+  const DWORD stopMs = TimeOf([&] { m_run->OnStop(); });
+  EXPECT_LT(stopMs, kStopGraceMs);
+  EXPECT_EQ(1u, m_run->HandedOverSends());
+  EXPECT_TRUE(FileExists(folder + "slow.txt"));
+
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM3 green File successfully sent!", 1));
+  PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(1u, Journal().size());
+  EXPECT_EQ((std::vector<std::string>{"slow.txt"}), ListFiles(folder + "done"));
+  EXPECT_TRUE(ListFiles(folder).empty());
+  const auto lines = m_view.Lines();
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "COM3 black Sending file: \"" + folder + "slow.txt\""));
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "COM3 black Still sending file: \"" + folder + "slow.txt\""));
+  EXPECT_EQ(0u, m_run->HandedOverSends());
+}
+
+TEST_F(RunControlTest, ASenderHandedOverToAPortWithoutARowIsStillFiled) {
+  const std::string folder = Folder({{"slow.txt", ReceiptText(42, 1500)}});
+  m_run->OnStart(Request({{"COM5", folder}}));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1; }));
+  m_run->OnStop();
+  ASSERT_EQ(1u, m_run->HandedOverSends());
+
+  m_run->OnStart(Request({}));
+  ASSERT_TRUE(WaitForLines("COM5 red NACK received (negative answer from the ECR)!", 1));
+  ASSERT_TRUE(PumpUntil([&] { return ListFiles(folder + "error").size() == 1; }));
+  EXPECT_EQ(1u, Journal().size());
+  EXPECT_EQ(0u, m_run->Claims().Count());
+}
+
+TEST_F(RunControlTest, StopWhileWorkersWriteLinesEndsThemAllWithoutForce) {
+  std::vector<JobRow> rows;
+  for (int port = 1; port <= 12; ++port) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 20; ++i) files.push_back({"r" + std::to_string(i) + ".txt", ReceiptText()});
+    rows.push_back({"COM" + std::to_string(port), Folder(files)});
+  }
+  m_run->OnStart(Request(rows));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto lines = m_view.Lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+             return line.find("File successfully sent!") != std::string::npos;
+           }) >= 12;
+  }));
+  const DWORD stopMs = TimeOf([&] { m_run->OnStop(); });
+  EXPECT_LT(stopMs, kStopGraceMs);
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+  // Nothing sent twice, nothing lost: every send is filed, or handed over to the next Start.
+  const size_t handedOver = m_run->HandedOverSends();
+  PumpUntil([] { return false; }, 1000);
+  size_t filed = 0;
+  for (const auto& folder : m_folders) filed += ListFiles(*folder / "done").size();
+  const auto runs = Journal();
+  EXPECT_EQ(runs.size(), filed + handedOver);
+  std::set<std::string> files;
+  for (const SenderRun& run : runs) files.insert(run.file);
+  EXPECT_EQ(runs.size(), files.size());
+}
+
+TEST_F(RunControlTest, AMissingSenderEndsOnlyTheWorkerThatMetIt) {
+  const std::string withFile = Folder({{"a.txt", ReceiptText()}});
+  const std::string empty = Folder();
+  StartRequest request = Request({{"COM1", withFile}, {"COM2", empty}});
+  request.strSenderPath = m_senderDir / "absent\\vintrawin.exe";
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM1 red Error executing vintrawin.exe!", 1));
+  EXPECT_EQ(1, g_bScanning.load());
+
+  // The other worker still scans: it tries the file dropped into its folder now.
+  ASSERT_TRUE(WriteTextFile(empty + "b.txt", ReceiptText()));
+  ASSERT_TRUE(WaitForLines("COM2 red Error executing vintrawin.exe!", 1));
+  PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(1u, CountLines("COM1 red Error executing vintrawin.exe!"));
+  EXPECT_TRUE(FileExists(withFile + "a.txt"));
+  m_run->OnStop();
+}
+
+TEST_F(RunControlTest, ALogFileThatCannotBeOpenedIsSaidAndScanningGoesOn) {
+  StartRequest request = Request({{"COM6", Folder({{"r.txt", ReceiptText()}})}});
+  request.strLogFile = m_senderDir / "missing folder\\server.log";
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM6 green File successfully sent!", 1));
+  const auto lines = m_view.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(0u, lines[0].find("- red Cannot open log file \"" + request.strLogFile + "\": ")) << lines[0];
+  EXPECT_GT(lines[0].size(), std::string("- red Cannot open log file \"" + request.strLogFile + "\": ").size());
+}
+
+TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
+  std::vector<JobRow> rows;
+  for (int port = 1; port <= 8; ++port) rows.push_back({"COM" + std::to_string(port), Folder({{"r.txt", ReceiptText()}})});
+  const StartRequest request = Request(rows);
+  // A first round lets the system set up what it keeps for the process (caches, helper threads).
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil([&] { return Journal().size() == 8; }));
+  m_run->OnStop();
+
+  const int threads = ThreadCount();
+  const int handles = HandleCount();
+  ASSERT_GT(threads, 0);
+  ASSERT_GT(handles, 0);
+  for (auto& folder : m_folders) WriteTextFile(*folder / "again.txt", ReceiptText());
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil([&] { return Journal().size() == 16; }));
+  EXPECT_GT(ThreadCount(), threads);
+  m_run->OnStop();
+  EXPECT_EQ(threads, ThreadCount());
+  EXPECT_EQ(handles, HandleCount());
+}
+
+TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
+  const std::string quick = Folder({{"quick.txt", ReceiptText(0, 900)}});
+  const std::string slow = Folder({{"slow.txt", ReceiptText(0, 6000)}});
+  m_run->OnStart(Request({{"COM1", quick}, {"COM2", slow}}));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 2; }));
+  const DWORD closeMs = TimeOf([&] { m_run->EndScanning(); });
+  EXPECT_LT(closeMs, kStopGraceMs + 500);
+  EXPECT_EQ((std::vector<std::string>{"quick.txt"}), ListFiles(quick + "done"));
+  EXPECT_EQ(1u, CountLines("COM1 green File successfully sent!"));
+  // Left to finish: its file stays where it was.
+  EXPECT_TRUE(FileExists(slow + "slow.txt"));
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+}
