@@ -2,16 +2,21 @@
 # Sets up, builds, and runs the server under Wine on a demo configuration: two tills on COM3 and
 # COM8, the sender stand-in as vintrawin.exe, a handful of receipts (one the printer rejects).
 # Shows the window on $DISPLAY, or under Xvfb with a screenshot in demo/screenshot.png.
+# FS_DEMO_BUILD=<build dir> runs an existing x86_64 build instead of setting up and building.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
-tools/setup.sh
-FS_SKIP_X86=1 tools/build.sh
+if [ -n "${FS_DEMO_BUILD:-}" ]; then
+  bin=$(cd "$FS_DEMO_BUILD" && pwd)/bin
+else
+  tools/setup.sh
+  FS_SKIP_X86=1 tools/build.sh
+  bin=$root/build/x64/bin
+fi
 
 demo=$root/demo
 rm -rf "$demo"
 mkdir -p "$demo/app" "$demo/till1" "$demo/till2"
-bin=$root/build/x64/bin
 cp "$bin/FiscalServer.exe" "$bin/vintrawin.exe" "$bin/FiscalServer.chm" "$demo/app/"
 win() { echo "Z:${1//\//\\}"; }   # Unix path -> the same path as Wine's Windows programs see it
 
@@ -39,6 +44,10 @@ trap 'tools/wine-session.sh stop "$session"' EXIT
 own_display=${FS_DEMO_DISPLAY:-}
 [ -n "$own_display" ] && export DISPLAY="$own_display"
 wine=/usr/lib/wine/wine64
+# One Wine desktop with a taskbar, so the window has its caption and the tray icon its balloons.
+desktop_size=800x480
+"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Shop /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Shop /d "$desktop_size" /f >/dev/null 2>&1
 
 echo "demo: starting the server with -start (scanning COM3 -> demo/till1, COM8 -> demo/till2/*.txt)"
 ( cd "$demo/app" && "$wine" FiscalServer.exe -start >"$demo/server.out" 2>&1 ) &
@@ -61,8 +70,8 @@ for _ in $(seq 1 60); do
   [ "$left" -eq 0 ] && break
   sleep 0.5
 done
-sleep 1.5
-/usr/bin/import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null || true
+sleep 3   # the last balloon is up by then, and stays for 12 seconds
+/usr/bin/import -display "$DISPLAY" -window root -crop "$desktop_size+0+0" +repage "$demo/screenshot.png" 2>/dev/null || true
 
 echo
 echo "== The log view"
