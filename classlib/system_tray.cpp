@@ -1,8 +1,6 @@
 // CSystemTray: the icon's life in the notification area, its tooltip, balloons and helper window.
 #include "classlib/system_tray.h"
 
-#include <shellapi.h>
-
 #include <cstddef>
 #include <cstring>
 
@@ -139,7 +137,7 @@ LRESULT CSystemTray::OnHelperMessage(HWND wnd, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(wnd, message, wParam, lParam);
 }
 
-bool CSystemTray::Notify(DWORD action, UINT flags) {
+NOTIFYICONDATAA CSystemTray::IconData(UINT flags) const {
   NOTIFYICONDATAA data = {};
   data.cbSize = m_shell.dataSize;
   data.hWnd = m_notifyWnd;
@@ -147,10 +145,13 @@ bool CSystemTray::Notify(DWORD action, UINT flags) {
   data.uFlags = flags;
   data.uCallbackMessage = m_callbackMessage;
   data.hIcon = m_icon;
-  {
-    std::lock_guard<std::mutex> lock(m_tipLock);
-    CopyCut(data.szTip, m_shell.tipRoom, m_tip);
-  }
+  std::lock_guard<std::mutex> lock(m_tipLock);
+  CopyCut(data.szTip, m_shell.tipRoom, m_tip);
+  return data;
+}
+
+bool CSystemTray::Notify(DWORD action, UINT flags) {
+  NOTIFYICONDATAA data = IconData(flags);
   return Shell_NotifyIconA(action, &data) != FALSE;
 }
 
@@ -187,11 +188,7 @@ std::string CSystemTray::GetTooltipText() const {
 
 bool CSystemTray::DoShowBalloon(const Request& request) {
   if (!m_shell.balloons || !m_inShell) return false;
-  NOTIFYICONDATAA data = {};
-  data.cbSize = m_shell.dataSize;
-  data.hWnd = m_notifyWnd;
-  data.uID = m_id;
-  data.uFlags = NIF_INFO;
+  NOTIFYICONDATAA data = IconData(NIF_INFO);
   CopyCut(data.szInfo, sizeof(data.szInfo), request.text);
   CopyCut(data.szInfoTitle, sizeof(data.szInfoTitle), request.title);
   data.dwInfoFlags = request.iconKind;
@@ -208,11 +205,7 @@ bool CSystemTray::HideIcon() {
     m_inShell = false;
     return Notify(NIM_DELETE, 0);
   }
-  NOTIFYICONDATAA data = {};
-  data.cbSize = m_shell.dataSize;
-  data.hWnd = m_notifyWnd;
-  data.uID = m_id;
-  data.uFlags = NIF_STATE;
+  NOTIFYICONDATAA data = IconData(NIF_STATE);
   data.dwState = NIS_HIDDEN;
   data.dwStateMask = NIS_HIDDEN;
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;

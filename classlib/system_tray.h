@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <deque>
 #include <memory>
@@ -129,6 +130,8 @@ class CSystemTray {
   void RunQueued();
   bool Run(const Request& request);
 
+  // The icon's record as the running shell reads it, uFlags saying which fields count.
+  NOTIFYICONDATAA IconData(UINT flags) const;
   bool Notify(DWORD action, UINT flags);
   bool AddIcon();
   void ReAddIcon();

@@ -1,8 +1,6 @@
 // CSystemTray: the icon list and the timer that steps through it.
 #include "classlib/system_tray.h"
 
-#include <shellapi.h>
-
 void CSystemTray::ShowFrame(HICON icon) {
   m_icon = icon;
   if (m_inShell) Notify(NIM_MODIFY, NIF_ICON);

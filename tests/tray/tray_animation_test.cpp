@@ -3,24 +3,14 @@
 
 #include <vector>
 
-#include "res/resource.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
 
 namespace {
 
-HICON Icon(int id) { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
-
-class TrayAnimation : public ::testing::Test {
+class TrayAnimation : public CreatedTray {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(WaitForTaskbar()); }
-
-  void SetUp() override {
-    // The icon shown before differs from both frames, so its return can be told apart.
-    ASSERT_TRUE(m_tray.Create(m_main.Hwnd(), kTrayNotify, "tip", m_before, kTrayId));
-  }
-
   // Pumps and records every icon change until `count` changes were seen or the animation ended.
   std::vector<HICON> Frames(size_t count) {
     std::vector<HICON> frames;
@@ -36,12 +26,6 @@ class TrayAnimation : public ::testing::Test {
         10000);
     return frames;
   }
-
-  MainWindow m_main;
-  CSystemTray m_tray;
-  const HICON m_before = Icon(IDI_MAIN);
-  const HICON m_rest = Icon(IDI_SMALL);
-  const HICON m_busy = Icon(IDI_BUSY);
 };
 
 TEST_F(TrayAnimation, FramesAlternateFromTheSecondAndTheIconFromBeforeReturns) {

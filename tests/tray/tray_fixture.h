@@ -1,12 +1,14 @@
 // Helpers of the tray tests: a stand-in main window, a message pump and looks at the shell.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <vector>
 
 #include "classlib/system_tray.h"
+#include "res/resource.h"
 
 namespace tray_test {
 
@@ -55,5 +57,22 @@ void BroadcastTaskbarCreated();
 
 // Tray notification parameters as the shell sends them.
 inline LPARAM MouseMessage(UINT message) { return static_cast<LPARAM>(message); }
+
+// An icon of the program's resources (shared: nobody destroys it).
+inline HICON AppIcon(int id) { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
+
+// A tray on a stand-in main window, showing an icon that differs from both animation frames, so
+// that its return can be told apart.
+class CreatedTray : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(WaitForTaskbar()); }
+  void SetUp() override { ASSERT_TRUE(m_tray.Create(m_main.Hwnd(), kTrayNotify, "tip", m_before, kTrayId)); }
+
+  MainWindow m_main;
+  CSystemTray m_tray;
+  const HICON m_before = AppIcon(IDI_MAIN);
+  const HICON m_rest = AppIcon(IDI_SMALL);
+  const HICON m_busy = AppIcon(IDI_BUSY);
+};
 
 }  // namespace tray_test

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "res/resource.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
@@ -15,8 +14,6 @@ namespace {
 class TrayIcon : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(WaitForTaskbar()); }
-
-  HICON Icon(int id) const { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
 
   MainWindow m_main;
 };
@@ -47,10 +44,10 @@ void LoseIcon(HWND wnd) {
 TEST_F(TrayIcon, CreateShowsTheIconAndRemoveDeletesIt) {
   ASSERT_FALSE(ShellHasIcon(m_main.Hwnd(), kTrayId));
   CSystemTray tray;
-  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", Icon(IDI_SMALL), kTrayId));
+  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", AppIcon(IDI_SMALL), kTrayId));
   EXPECT_TRUE(ShellHasIcon(m_main.Hwnd(), kTrayId));
   EXPECT_TRUE(PumpUntil(WineTrayShowsIcons, 5000));
-  EXPECT_EQ(Icon(IDI_SMALL), tray.GetIcon());
+  EXPECT_EQ(AppIcon(IDI_SMALL), tray.GetIcon());
   EXPECT_EQ(m_main.Hwnd(), tray.GetTargetWnd());
 
   EXPECT_TRUE(tray.RemoveIcon());
@@ -62,7 +59,7 @@ TEST_F(TrayIcon, CreateShowsTheIconAndRemoveDeletesIt) {
 TEST_F(TrayIcon, DestroyingTheTrayDeletesTheIcon) {
   {
     CSystemTray tray;
-    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", Icon(IDI_SMALL), kTrayId));
+    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", AppIcon(IDI_SMALL), kTrayId));
     ASSERT_TRUE(ShellHasIcon(m_main.Hwnd(), kTrayId));
   }
   EXPECT_FALSE(ShellHasIcon(m_main.Hwnd(), kTrayId));
@@ -70,7 +67,7 @@ TEST_F(TrayIcon, DestroyingTheTrayDeletesTheIcon) {
 
 TEST_F(TrayIcon, TooltipFromTheStringTableAndCutToItsRoom) {
   CSystemTray tray;
-  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", Icon(IDI_SMALL), kTrayId));
+  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", AppIcon(IDI_SMALL), kTrayId));
   EXPECT_EQ("", tray.GetTooltipText());
 
   EXPECT_TRUE(tray.SetTooltipText(static_cast<UINT>(IDS_APP_TITLE)));
@@ -96,7 +93,7 @@ TEST_F(TrayIcon, IsAddedAgainWhenTheShellLosesIt) {
   for (const RestartCase& restart : kRestarts) {
     SCOPED_TRACE(restart.name);
     CSystemTray tray;
-    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", Icon(IDI_SMALL), kTrayId));
+    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", AppIcon(IDI_SMALL), kTrayId));
     LoseIcon(m_main.Hwnd());
     ASSERT_FALSE(ShellHasIcon(m_main.Hwnd(), kTrayId));
 
@@ -109,7 +106,7 @@ TEST_F(TrayIcon, AHiddenIconStaysHiddenWhenTheShellRestarts) {
   for (const RestartCase& restart : kRestarts) {
     SCOPED_TRACE(restart.name);
     CSystemTray tray;
-    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", Icon(IDI_SMALL), kTrayId));
+    ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", AppIcon(IDI_SMALL), kTrayId));
     ASSERT_TRUE(PumpUntil(WineTrayShowsIcons, 5000));
 
     EXPECT_TRUE(tray.HideIcon());
@@ -128,7 +125,7 @@ TEST_F(TrayIcon, AHiddenIconStaysHiddenWhenTheShellRestarts) {
 
 TEST_F(TrayIcon, OlderShellsRemoveTheIconInsteadOfHidingItAndShowNoBalloons) {
   CSystemTray tray(TrayShell::ForVersion(VER_PLATFORM_WIN32_NT, 4, 0));
-  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", Icon(IDI_SMALL_OLD), kTrayId));
+  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", AppIcon(IDI_SMALL_OLD), kTrayId));
   ASSERT_TRUE(ShellHasIcon(m_main.Hwnd(), kTrayId));
   EXPECT_FALSE(tray.ShowBalloon("text", "title", NIIF_WARNING, 12));
 
@@ -142,16 +139,16 @@ TEST_F(TrayIcon, OlderShellsRemoveTheIconInsteadOfHidingItAndShowNoBalloons) {
 
 TEST_F(TrayIcon, WithoutANotificationAreaNothingIsShownAndNothingFails) {
   CSystemTray tray(TrayShell::ForVersion(VER_PLATFORM_WIN32_NT, 3, 51));
-  EXPECT_FALSE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", Icon(IDI_SMALL_OLD), kTrayId));
+  EXPECT_FALSE(tray.Create(m_main.Hwnd(), kTrayNotify, "tip", AppIcon(IDI_SMALL_OLD), kTrayId));
   EXPECT_FALSE(ShellHasIcon(m_main.Hwnd(), kTrayId));
 
   EXPECT_FALSE(tray.SetTooltipText("new tip"));
   EXPECT_EQ("new tip", tray.GetTooltipText());
   EXPECT_FALSE(tray.ShowBalloon("text", "title", NIIF_WARNING, 12));
-  ASSERT_TRUE(tray.SetIconList(Icon(IDI_SMALL_OLD), Icon(IDI_BUSY_OLD)));
+  ASSERT_TRUE(tray.SetIconList(AppIcon(IDI_SMALL_OLD), AppIcon(IDI_BUSY_OLD)));
   EXPECT_TRUE(tray.Animate(10, -1));
   EXPECT_TRUE(tray.StopAnimation());
-  EXPECT_EQ(Icon(IDI_SMALL_OLD), tray.GetIcon());
+  EXPECT_EQ(AppIcon(IDI_SMALL_OLD), tray.GetIcon());
   EXPECT_FALSE(tray.HideIcon());
   BroadcastTaskbarCreated();
   PumpFor(200);
@@ -161,7 +158,7 @@ TEST_F(TrayIcon, WithoutANotificationAreaNothingIsShownAndNothingFails) {
 TEST_F(TrayIcon, BalloonAppearsAtTheIcon) {
   CSystemTray tray;
   EXPECT_FALSE(tray.ShowBalloon("before the icon", "title", NIIF_WARNING, 12));
-  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", Icon(IDI_SMALL), kTrayId));
+  ASSERT_TRUE(tray.Create(m_main.Hwnd(), kTrayNotify, "", AppIcon(IDI_SMALL), kTrayId));
   ASSERT_TRUE(tray.SetTooltipText(static_cast<UINT>(IDS_APP_TITLE)));
   ASSERT_TRUE(PumpUntil([] { return !ShellShowsBalloon(); }, 20000));
 

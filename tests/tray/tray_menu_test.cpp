@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "menu_watcher.h"
-#include "res/resource.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
@@ -54,7 +53,7 @@ class TrayMenu : public ::testing::Test {
   void SetUp() override {
     m_main.SetTray(&m_tray);
     ASSERT_TRUE(m_tray.Create(m_main.Hwnd(), kTrayNotify, "tip",
-                              LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SMALL)), kTrayId));
+                              AppIcon(IDI_SMALL), kTrayId));
   }
 
   // The shell's message for a mouse event on the icon.

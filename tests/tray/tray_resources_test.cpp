@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "menu_watcher.h"
-#include "res/resource.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
@@ -31,8 +30,7 @@ void LiveAndDie(HWND* helper, std::vector<HMENU>* menus) {
   MainWindow main;
   MenuRecordingTray tray;
   main.SetTray(&tray);
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  ASSERT_TRUE(tray.Create(main.Hwnd(), kTrayNotify, "", LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL)), kTrayId));
+  ASSERT_TRUE(tray.Create(main.Hwnd(), kTrayNotify, "", AppIcon(IDI_SMALL), kTrayId));
   *helper = tray.GetHelperWnd();
   ASSERT_TRUE(IsWindow(*helper));
   tray.SetTooltipText(static_cast<UINT>(IDS_APP_TITLE));
@@ -43,7 +41,7 @@ void LiveAndDie(HWND* helper, std::vector<HMENU>* menus) {
     EXPECT_EQ(2, watcher.MenusSeen());
   }
   SendMessageA(main.Hwnd(), kTrayNotify, kTrayId, MouseMessage(WM_LBUTTONDBLCLK));
-  tray.SetIconList(LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL)), LoadIconA(instance, MAKEINTRESOURCEA(IDI_BUSY)));
+  tray.SetIconList(AppIcon(IDI_SMALL), AppIcon(IDI_BUSY));
   tray.Animate(10, -1);
   PumpFor(100);
   tray.ShowBalloon("text", "title", 2, 1);

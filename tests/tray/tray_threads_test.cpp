@@ -6,23 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "res/resource.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
 
 namespace {
 
-HICON Icon(int id) { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
-
-class TrayThreads : public ::testing::Test {
+class TrayThreads : public CreatedTray {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(WaitForTaskbar()); }
-
-  void SetUp() override {
-    ASSERT_TRUE(m_tray.Create(m_main.Hwnd(), kTrayNotify, "tip", m_before, kTrayId));
-  }
-
   // Runs body on `count` threads; true when all of them ended within the time while this thread
   // pumped no messages, so none of them can have waited for it.
   static bool RunWorkersWithoutPumping(int count, const std::function<void(int)>& body) {
@@ -46,12 +37,6 @@ class TrayThreads : public ::testing::Test {
     for (HANDLE event : done) CloseHandle(event);
     return wait == WAIT_OBJECT_0;
   }
-
-  MainWindow m_main;
-  CSystemTray m_tray;
-  const HICON m_before = Icon(IDI_MAIN);
-  const HICON m_rest = Icon(IDI_SMALL);
-  const HICON m_busy = Icon(IDI_BUSY);
 };
 
 TEST_F(TrayThreads, WorkerCallsDoNotWaitForTheTrayThreadAndRunInOrder) {
