@@ -1,19 +1,19 @@
 // CEngineRunCommands: a start request from the settings in force, then run control's own handling.
 #include "ui/engine_run_commands.h"
 
-#include "ui/start_settings.h"
+#include "ui/ui_globals.h"
 
 namespace {
 
 // The longest a Start waits for its first worker to begin.
 constexpr DWORD kBeginWaitMs = 1000;
 
+// The job table (no rows before the Setup page exists), the log file and the balloon option.
 StartRequest RequestFromSettings() {
-  StartSettings settings = ReadStartSettings();
   StartRequest request;
-  for (auto& [label, paths] : settings.rows) request.rows.push_back({std::move(label), std::move(paths)});
-  request.strLogFile = std::move(settings.logFile);
-  request.bBalloon = settings.balloon;
+  if (g_pPortList) request.rows = ReadJobRows(*g_pPortList);
+  request.strLogFile = g_strLogFile.Str();
+  request.bBalloon = g_bBalloon != 0;
   return request;
 }
 

@@ -91,29 +91,4 @@ bool ServerProcess::Close(DWORD timeoutMs) {
   return WaitForExit(0);
 }
 
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {};
-  GetWindowTextA(hwnd, text, sizeof(text));
-  return text;
-}
-
-std::string BoxText(HWND box) {
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char cls[32] = {};
-    GetClassNameA(child, cls, sizeof(cls));
-    const std::string text = WindowText(child);
-    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) return text;
-  }
-  return "";
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start >= timeoutMs) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
 }  // namespace app_test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "support/window_text.h"
 
 namespace app_test {
 
@@ -56,10 +57,11 @@ class ServerProcess {
   PROCESS_INFORMATION m_process = {};
 };
 
-std::string WindowText(HWND hwnd);
-// The text of a message box.
-std::string BoxText(HWND box);
-// Checks every 50 ms until done() holds or timeoutMs passes.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+using testing_support::WindowText;
+inline std::string BoxText(HWND box) { return testing_support::MessageBoxText(box); }
+// A process of its own takes longer to come and go than a window of this one.
+inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
+  return testing_support::WaitUntil(done, timeoutMs, 50);
+}
 
 }  // namespace app_test

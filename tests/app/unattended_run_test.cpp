@@ -44,11 +44,11 @@ TEST(UnattendedRun, StartHideFilesDroppedReceiptsUnseenAndClosesWithTheLogComple
   ServerProcess server;
   ASSERT_TRUE(server.Start(folder.Exe(), "-start -hide"));
   HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (main = server.MainWindow()) != nullptr; }));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return (main = server.MainWindow()) != nullptr; }));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return !IsWindowVisible(main); }));
   // Only an applied Log page puts the log file in force: once both workers run, Apply as a user
   // would, which restarts scanning with the log file.
-  ASSERT_TRUE(WaitUntil([] {
+  ASSERT_TRUE(app_test::WaitUntil([] {
     std::string view;
     return server_window::ReadLog(&view) && CountContaining(Lines(view), "Scanning started") == 2;
   }));
@@ -58,7 +58,7 @@ TEST(UnattendedRun, StartHideFilesDroppedReceiptsUnseenAndClosesWithTheLogComple
   ASSERT_TRUE(WriteTextFile(till1 + "r2.txt", ReceiptText(42)));
   ASSERT_TRUE(WriteTextFile(till2 + "o1.txt", ReceiptText(0)));
   ASSERT_TRUE(WriteTextFile(till2 + "notes.doc", ReceiptText(0)));
-  const bool filed = WaitUntil([&] {
+  const bool filed = app_test::WaitUntil([&] {
     return ListFiles(till1).empty() && ListFiles(till2) == std::vector<std::string>{"notes.doc"} &&
            FileExists(till1 + "done\\r1.txt") && FileExists(till1 + "error\\r2.txt") && FileExists(till2 + "done\\o1.txt");
   });

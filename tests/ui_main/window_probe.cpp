@@ -37,36 +37,10 @@ HWND FindCaption(const char* caption) {
   return nullptr;
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start >= timeoutMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
 HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs) {
   HWND found = nullptr;
   WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
   return found;
-}
-
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {};
-  GetWindowTextA(hwnd, text, sizeof(text));
-  return text;
-}
-
-std::string BoxText(HWND box) {
-  // The box's text is its static control; the icon is a static too, without text.
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char cls[32] = {};
-    GetClassNameA(child, cls, sizeof(cls));
-    const std::string text = WindowText(child);
-    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) return text;
-  }
-  return "";
 }
 
 HWND ShownMenu() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/window_text.h"
+
 namespace ui_main_test {
 
 constexpr char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
@@ -19,13 +21,11 @@ HWND FindTitleBox();
 // A visible top-level window of this process with this caption.
 HWND FindCaption(const char* caption);
 
-// Checks done() every 20 ms until it holds or timeoutMs passes; returns done().
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000);
-HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 15000);
+using testing_support::WaitUntil;
+using testing_support::WindowText;
+inline std::string BoxText(HWND box) { return testing_support::MessageBoxText(box); }
 
-std::string WindowText(HWND hwnd);
-// The text of a message box (its static text control).
-std::string BoxText(HWND box);
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 15000);
 
 // The popup menu being shown (window class "#32768"), nullptr when none.
 HWND ShownMenu();

@@ -1,0 +1,17 @@
+// Reading windows from a test's helper thread or another process: texts, message boxes, waiting.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+std::string WindowText(HWND hwnd);
+// The text of a message box (its static text control; the icon is a static without text).
+std::string MessageBoxText(HWND box);
+// Checks done() every pollMs until it holds or timeoutMs passes; returns done().
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000, DWORD pollMs = 20);
+
+}  // namespace testing_support
