@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classlib/cmd_target.h"
+#include "classlib/combo_box.h"
 #include "classlib/cstring.h"
 #include "classlib/dialog.h"
 #include "classlib/file_dialog.h"
