@@ -38,6 +38,12 @@ size_t OutcomeLines(const std::string& log) {
 const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31, 32, 40, 41,
                                     42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
 
+unsigned long long NowMs() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  return ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
+}
+
 bool WaitUntil(double seconds, const std::function<bool()>& done) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
   while (!done()) {
@@ -92,7 +98,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
                  {"COM44", {"in5\\"}, nullptr},
                  {"COM45", {"in6\\"}, nullptr},
                  {"COM46", {"in7\\"}, nullptr},
-                 {"COM47", {"in8\\"}, nullptr}});
+                 {"COM47", {"in8\\"}, nullptr}},
+                "[log]\r\nuse=1\r\nlogfile=" + (root / "server.log") + "\r\n");
   ServerProcess server(app, "-start -hide");
   ASSERT_TRUE(server.WaitForWindow(30));
 
@@ -102,6 +109,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   std::vector<std::string> untouchable;  // not matching the job's pattern: must stay as they are
   std::vector<std::thread> writers;
   int nonAnsi = 0;
+  unsigned long long restartBeganMs = 0, restartEndedMs = 0;
   for (int i = 0; i < kReceipts; ++i) {
     const std::string folder = watched[static_cast<size_t>(i) % watched.size()];
     const std::string id = "R" + std::to_string(i);
@@ -157,7 +165,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       EXPECT_TRUE(server.Apply());
     }
     if (i == 4 * kReceipts / 5) {
+      restartBeganMs = NowMs();
       EXPECT_TRUE(server.Command(kRestart));
+      restartEndedMs = NowMs();
     }
     Sleep(random() % 25);
   }
@@ -170,8 +180,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   });
   EXPECT_TRUE(drained) << "receipts still waiting after the run";
   EXPECT_TRUE(server.Running());
-  const std::string log = server.LogText();
   ASSERT_TRUE(server.Close(30));
+  // The log file, put in force by the Apply and emptied by the last Restart, holds every send since.
+  const std::string logFile = ReadTextFile(root / "server.log");
 
   // Account for every receipt.
   const auto found = FindReceipts(watched);
@@ -199,10 +210,19 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_LE(stayed, static_cast<size_t>(nonAnsi));
   for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
 
-  // One outcome line in the log per run of the sender, and no more runs than receipts filed.
-  size_t allRuns = 0;
-  for (const auto& byId : runs) allRuns += byId.second.size();
-  EXPECT_EQ(allRuns, OutcomeLines(log));
+  // One outcome line in the log file per run of the sender since the last Restart (runs that
+  // straddle the Restart may fall on either side), and no more runs than receipts filed.
+  size_t allRuns = 0, runsAfterRestart = 0, runsDuringRestart = 0;
+  for (const auto& byId : runs) {
+    allRuns += byId.second.size();
+    for (const SenderRun& run : byId.second) {
+      if (run.startedMs > restartEndedMs) ++runsAfterRestart;
+      else if (run.startedMs >= restartBeganMs - 60000) ++runsDuringRestart;
+    }
+  }
+  EXPECT_GE(OutcomeLines(logFile), runsAfterRestart);
+  EXPECT_LE(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  EXPECT_EQ(0u, CountOf(logFile, "\r\r\n"));
   EXPECT_EQ(filed, allRuns - (runs.count("") ? runs.at("").size() : 0));
   std::printf("[ receipts ] %d dropped, %zu filed, %zu stayed (names outside the code page), %zu sender runs\n",
               kReceipts, filed, stayed, allRuns);
@@ -214,7 +234,9 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "logs\\server.log") + "\r\n");
   ServerProcess server(app, "-start -hide");
   ASSERT_TRUE(server.WaitForWindow(30));
-  ASSERT_TRUE(server.Apply());  // puts the log file in force (and restarts scanning)
+  // Once both workers run, an Apply puts the log file in force (and restarts scanning).
+  ASSERT_TRUE(WaitUntil(30, [&] { return CountOf(server.LogText(), "Scanning started") >= 2; }));
+  ASSERT_TRUE(server.Apply());
 
   auto filedIn = [&](const std::string& folder, const std::string& name) {
     return WaitUntil(60, [&] { return FileExists(folder + "done\\" + name) || FileExists(folder + "error\\" + name); });
@@ -249,15 +271,17 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   EXPECT_TRUE(filedIn(root / "in1\\", "again.txt"));
 
   // The log file's folder removed: scanning goes on; the next Start says it cannot open the file.
+  EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the Apply did not put the log file in force";
   RemoveTree(root / "logs");
+  const bool logFolderGone = !DirExists(root / "logs");
   ASSERT_TRUE(DropReceipt(root / "in2\\afterlog.txt", "afterlog", 0, 0));
   EXPECT_TRUE(filedIn(root / "in2\\", "afterlog.txt"));
   EXPECT_TRUE(server.Command(kRestart));
   ASSERT_TRUE(DropReceipt(root / "in2\\afterrestart.txt", "afterrestart", 0, 0));
   EXPECT_TRUE(filedIn(root / "in2\\", "afterrestart.txt"));
   const std::string log = server.LogText();
-  if (!DirExists(root / "logs")) {
-    EXPECT_NE(std::string::npos, log.find("server.log")) << log;
+  if (logFolderGone) {
+    EXPECT_NE(std::string::npos, log.find("Cannot open log file")) << log;
   }
   EXPECT_NE(std::string::npos, log.find("General error")) << log;
   EXPECT_TRUE(server.Running());

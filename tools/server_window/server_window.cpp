@@ -105,9 +105,13 @@ bool SendCommand(int id, DWORD timeoutMs) {
 }
 
 bool Apply() {
-  HWND main = FindMainWindow();
-  HWND box = main ? FindControl(main, kBalloonId, "Button") : nullptr;
-  if (!box) return false;
+  // Right after start-up the window may exist before its pages do: wait for the Setup page.
+  HWND main = nullptr, box = nullptr;
+  const DWORD deadline = GetTickCount() + 15000;
+  while (!(main = FindMainWindow()) || !(box = FindControl(main, kBalloonId, "Button"))) {
+    if (Expired(deadline)) return false;
+    Sleep(50);
+  }
   HWND page = GetParent(box);
   for (int click = 0; click < 2; ++click) {
     const LRESULT checked = SendMessageA(box, BM_GETCHECK, 0, 0);
