@@ -29,6 +29,8 @@
 #define IDS_APP_TITLE           107
 #define IDS_QUIT_QUESTION       108
 #define IDS_ALREADY_RUNNING     109
+#define IDS_PATHS_TOO_LONG      110   // port entry dialog: "+" would pass the paths limit
+#define IDS_SAVE_FAILED         111   // an apply could not write its settings
 #define IDS_TIP_HIDE            301   // main window buttons: control number + 300
 #define IDS_TIP_EXIT            302
 #define IDS_TIP_HELP            309

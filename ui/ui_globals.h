@@ -1,0 +1,28 @@
+// The settings in force that the pages publish for the main window and run control.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "classlib/cstring.h"
+#include "classlib/list_ctrl.h"
+#include "settings/job_table_store.h"
+#include "settings/settings_keys.h"
+
+// The effective log file path: empty means no log file. Empty when the program starts; only the
+// Log page's apply sets it, and Start opens it.
+extern CString g_strLogFile;
+// The balloon option in force (0 or 1): set by the Setup page at its creation and at every apply.
+extern int g_bBalloon;
+// The Setup page's job table (its list view). Set once when that page's window is created;
+// nullptr before. Borrowed: the page owns the list.
+extern CListCtrl* g_pPortList;
+
+// The most characters of a paths text that a job takes, at Start and at the next load.
+constexpr size_t kMaxPathsLength = kPathRoom - 1;
+
+// The job table's rows in the list's order, as Start hands them to the scan workers: label from
+// column 0, paths from column 1 cut to kMaxPathsLength characters.
+std::vector<JobRow> ReadJobRows(const CListCtrl& list);
+// The same rows with each paths text in full, as an apply stores them.
+std::vector<JobRow> ReadFullJobRows(const CListCtrl& list);
