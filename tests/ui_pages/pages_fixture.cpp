@@ -1,0 +1,310 @@
+// Helpers of the page tests: the recording sheet, message boxes, modal dialogs, settings files.
+#include "pages_fixture.h"
+
+#include <commctrl.h>
+
+#include "res/resource.h"
+#include "settings/com_ports.h"
+
+namespace pages_tests {
+
+namespace {
+
+constexpr UINT kRunScenario = WM_APP + 70;
+
+struct CaptionSearch {
+  const std::string* caption;
+  HWND found;
+};
+
+// A window's caption read without sending it a message: the thread that owns the window may be
+// waiting for the thread that asks.
+std::string CaptionOf(HWND hwnd) {
+  wchar_t wide[512] = {};
+  const int length = InternalGetWindowText(hwnd, wide, 512);
+  char text[1024] = {};
+  if (length > 0) WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof(text) - 1, nullptr, nullptr);
+  return text;
+}
+
+BOOL CALLBACK MatchCaption(HWND hwnd, LPARAM lParam) {
+  CaptionSearch* search = reinterpret_cast<CaptionSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && CaptionOf(hwnd) == *search->caption) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The icon of a message box: the loaded system icon that its icon control shows.
+UINT BoxIcon(HWND box) {
+  HICON shown = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child && !shown; child = GetWindow(child, GW_HWNDNEXT)) {
+    char kind[16] = {};
+    GetClassNameA(child, kind, sizeof(kind));
+    if (lstrcmpiA(kind, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+  }
+  struct Known {
+    LPCSTR id;
+    UINT icon;
+  } known[] = {{IDI_HAND, MB_ICONERROR}, {IDI_EXCLAMATION, MB_ICONWARNING}, {IDI_ASTERISK, MB_ICONINFORMATION},
+               {IDI_QUESTION, MB_ICONQUESTION}};
+  for (const Known& k : known)
+    if (shown && shown == LoadIconA(nullptr, k.id)) return k.icon;
+  return 0;
+}
+
+}  // namespace
+
+std::string AppTitle() {
+  CString title;
+  title.LoadString(IDS_APP_TITLE);
+  return title.Str();
+}
+
+CPagesSheet::CPagesSheet(std::function<void(CPagesSheet&)> scenario)
+    : CPropertySheet(kCaption), m_scenario(std::move(scenario)) {}
+
+const MessageMap* CPagesSheet::GetMessageMap() const {
+  static const MessageMapEntry entries[] = {
+      MapMessage<kRunScenario, &CPagesSheet::OnRunScenario>(),
+      MapCommandRange<0x8000, 0xEFFF, &CPagesSheet::OnAnyCommand>(),
+  };
+  static const MessageMap map(CPropertySheet::GetMessageMap(), entries);
+  return &map;
+}
+
+BOOL CPagesSheet::OnInitDialog() {
+  const BOOL result = CPropertySheet::OnInitDialog();
+  // As the main window does: every page is made before anything runs.
+  for (int page = GetPageCount() - 1; page >= 0; --page) SetActivePage(page);
+  PostMessage(kRunScenario);
+  return result;
+}
+
+LRESULT CPagesSheet::OnRunScenario(WPARAM, LPARAM) {
+  if (m_scenario) m_scenario(*this);
+  if (m_hWnd) EndDialog(IDCANCEL);
+  return 0;
+}
+
+void CPagesSheet::OnAnyCommand(UINT id) {
+  m_commands.push_back(id);
+  if (onCommand) onCommand(id);
+}
+
+void CPagesSheet::PressApply() { Click(*this, ID_APPLY_NOW); }
+
+bool CPagesSheet::ApplyEnabled() const { return GetDlgItem(ID_APPLY_NOW).IsWindowEnabled() != FALSE; }
+
+bool RunSheet(std::initializer_list<CPropertyPage*> pages, const std::function<void(CPagesSheet&)>& scenario) {
+  CPagesSheet sheet(scenario);
+  for (CPropertyPage* page : pages) sheet.AddPage(page);
+  // A scenario that leaves a modal window open must not hang the run.
+  std::atomic<bool> done{false};
+  std::atomic<bool> fired{false};
+  std::thread watchdog([&done, &fired] {
+    for (int i = 0; i < 3000 && !done; ++i) Sleep(20);
+    if (done) return;
+    if (HWND window = WaitForWindow(CPagesSheet::kCaption, 0)) {
+      fired = true;
+      PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+  });
+  const INT_PTR result = sheet.DoModal();
+  done = true;
+  watchdog.join();
+  return result != -1 && !fired;
+}
+
+MessageBoxRecorder::MessageBoxRecorder() : m_thread([this] { Run(); }) {}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+  m_stop = true;
+  m_thread.join();
+}
+
+std::vector<std::string> MessageBoxRecorder::Texts() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_texts;
+}
+
+std::vector<UINT> MessageBoxRecorder::Icons() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_icons;
+}
+
+void MessageBoxRecorder::Run() {
+  const std::string title = AppTitle();
+  while (!m_stop) {
+    HWND box = WaitForWindow(title, 0);
+    if (!box) {
+      Sleep(10);
+      continue;
+    }
+    char text[4096] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));  // the message text of a message box
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_texts.push_back(text);
+      m_icons.push_back(BoxIcon(box));
+    }
+    // The default button: OK in an OK box.
+    const LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
+    const WPARAM button = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    PostMessageA(box, WM_COMMAND, button, 0);
+    for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+  }
+}
+
+WindowActor::WindowActor(std::string caption, std::function<void(HWND)> action, DWORD waitMs)
+    : m_thread([this, caption, action, waitMs] {
+        HWND window = WaitForWindow(caption, waitMs);
+        if (!window) return;
+        m_found = true;
+        action(window);
+        for (int i = 0; i < 150 && IsWindow(window); ++i) Sleep(20);
+        if (IsWindow(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+      }) {}
+
+WindowActor::~WindowActor() { m_thread.join(); }
+
+HWND WaitForWindow(const std::string& caption, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    CaptionSearch search{&caption, nullptr};
+    EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
+    if (search.found || GetTickCount() - start >= timeoutMs) return search.found;
+    Sleep(15);
+  }
+}
+
+std::string WindowText(HWND hwnd) {
+  char text[1024] = {};
+  GetWindowTextA(hwnd, text, sizeof(text));
+  return text;
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[64] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::string ComboSelection(HWND combo) {
+  const LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (selected == CB_ERR) return std::string();
+  char text[64] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void Pump(DWORD ms, const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (done && done()) return;
+    Sleep(5);
+  } while (GetTickCount() - start < ms);
+}
+
+void Click(const CWnd& dialog, int id) {
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id).m_hWnd));
+}
+
+void TypeText(const CWnd& dialog, int id, const char* text) {
+  const CWnd edit = dialog.GetDlgItem(id);
+  edit.SendMessage(EM_SETSEL, 0, -1);
+  edit.SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
+SettingsFiles::SettingsFiles()
+    : serverPath(IniPathForExecutable((dir / "server.exe").c_str())),
+      senderPath(SenderIniPathForExecutable((dir / "server.exe").c_str())),
+      ini(serverPath.c_str()) {}
+
+namespace {
+
+// The value of key in section of an INI text, "" when it is not there; names without case.
+std::string ValueInText(const std::string& text, const char* section, const char* key) {
+  bool inSection = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inSection = lstrcmpiA(line.substr(1, line.find(']') - 1).c_str(), section) == 0;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!inSection || equals == std::string::npos) continue;
+    std::string name = line.substr(0, equals);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (lstrcmpiA(name.c_str(), key) != 0) continue;
+    std::string value = line.substr(equals + 1);
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    return value;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string SettingsFiles::ServerValue(const char* section, const char* key) const {
+  return ValueInText(ServerText(), section, key);
+}
+
+std::string SettingsFiles::SenderValue(const char* section, const char* key) const {
+  return ValueInText(SenderText(), section, key);
+}
+
+std::vector<int> PresentPorts() {
+  unsigned char present[256] = {};
+  EnumComPorts(present, 256);
+  std::vector<int> ports;
+  for (int port = 1; port < 256; ++port)
+    if (present[port]) ports.push_back(port);
+  return ports;
+}
+
+UINT MenuRecord::StateOf(UINT command) const {
+  for (const auto& item : items)
+    if (item.first == command) return item.second;
+  return 0xFFFFFFFF;
+}
+
+void RightClickOn(const CWnd& page, int controlId) {
+  RECT rect = {};
+  HWND control = page.GetDlgItem(controlId);
+  GetWindowRect(control, &rect);
+  const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  // The control passes the request on to its dialog with the screen point.
+  page.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(centre.x, centre.y));
+}
+
+std::string ToolTipTextFor(CWnd& page, int controlId) {
+  NMTTDISPINFOA info = {};
+  info.hdr.hwndFrom = page.GetToolTipWindow();
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(page.GetDlgItem(controlId).m_hWnd);
+  info.hdr.code = TTN_NEEDTEXTA;
+  info.uFlags = TTF_IDISHWND;
+  page.SendMessage(WM_NOTIFY, static_cast<WPARAM>(controlId), reinterpret_cast<LPARAM>(&info));
+  return info.lpszText == info.szText ? std::string(info.szText) : std::string();
+}
+
+}  // namespace pages_tests
