@@ -13,20 +13,32 @@ void FormatLogStamp(char* out, size_t room, const SYSTEMTIME& time, int nPort) {
                 static_cast<unsigned>(time.wMinute), static_cast<unsigned>(time.wSecond), nPort);
 }
 
+namespace {
+
+// The pieces of one event in the view (one step there) and then in the log file.
+void AppendPieces(const LogPiece* pieces, size_t count, HWND pLogView, CLogFile* pLogFile) {
+  if (pLogView) AppendToView(pLogView, pieces, count);
+  if (!pLogFile) return;
+  for (size_t i = 0; i < count; ++i) pLogFile->Write(pieces[i].text, std::strlen(pieces[i].text));
+}
+
+}  // namespace
+
 void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF colour) {
-  if (pLogView) AppendToView(pLogView, text, colour);
-  if (pLogFile) pLogFile->Write(text, std::strlen(text));
+  const LogPiece piece = {text, colour};
+  AppendPieces(&piece, 1, pLogView, pLogFile);
 }
 
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp) {
   CLogLockGuard lock;
+  char prefix[kLogStampRoom] = "";
   if (bStamp) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char prefix[kLogStampRoom];
     FormatLogStamp(prefix, sizeof(prefix), now, nPort);
-    AppendLog(prefix, pLogView, pLogFile, kLogMaroon);
   }
-  AppendLog(text, pLogView, pLogFile, colour);
+  const LogPiece pieces[] = {{prefix, kLogMaroon}, {text, colour}};
+  // Without the stamp only the text is written.
+  AppendPieces(bStamp ? pieces : pieces + 1, bStamp ? 2 : 1, pLogView, pLogFile);
   if (pLogFile) pLogFile->Flush();
 }

@@ -24,6 +24,6 @@ void FormatLogStamp(char* out, size_t room, const SYSTEMTIME& time, int nPort);
 // to the log file when there is one. The caller holds g_csLog. Either target may be null.
 void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF colour);
 
-// One whole log event under g_csLog: with bStamp the maroon timestamp prefix, then the text;
-// the log file has it on the disk when this returns.
+// One whole log event under g_csLog: with bStamp the maroon timestamp prefix, then the text, as
+// one step in the view; the log file has it on the disk when this returns.
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp);

@@ -12,7 +12,7 @@ namespace {
 
 const char kWriterClass[] = "FiscalServerLogViewWriter";
 const char kWriterProperty[] = "FiscalServerLogViewWriter";
-constexpr UINT kAppendMessage = WM_APP + 0x31;  // wParam: colour, lParam: text
+constexpr UINT kAppendMessage = WM_APP + 0x31;  // wParam: piece count, lParam: the pieces
 
 // The control refuses text beyond this until its limit is raised.
 constexpr LONG kRichEditDefaultLimit = 32767;
@@ -62,24 +62,27 @@ LONG TrimLogView(HWND view, LONG length, LONG incoming) {
 }
 
 // The append itself, on the view's thread.
-void AppendHere(HWND view, const char* text, COLORREF colour) {
-  const size_t size = std::strlen(text);
+void AppendHere(HWND view, const LogPiece* pieces, size_t count) {
+  size_t size = 0;
+  for (size_t i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
   const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
   LONG length = GetWindowTextLengthA(view);
   if (length + incoming > kLogViewCap) length = TrimLogView(view, length, incoming);
   if (length + incoming > kRichEditDefaultLimit) SendMessageA(view, EM_EXLIMITTEXT, 0, kLogViewLimit);
-  CHARRANGE end = {kPastEnd, kPastEnd};
-  Send(view, EM_EXSETSEL, 0, &end);
-  g_cfLog.crTextColor = colour;
-  Send(view, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
-  Send(view, EM_REPLACESEL, FALSE, text);
-  SendMessageA(view, EM_SCROLLCARET, 0, 0);
+  for (size_t i = 0; i < count; ++i) {
+    CHARRANGE end = {kPastEnd, kPastEnd};
+    Send(view, EM_EXSETSEL, 0, &end);
+    g_cfLog.crTextColor = pieces[i].colour;
+    Send(view, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
+    Send(view, EM_REPLACESEL, FALSE, pieces[i].text);
+    SendMessageA(view, EM_SCROLLCARET, 0, 0);
+  }
 }
 
 LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != kAppendMessage) return DefWindowProcA(hWnd, message, wParam, lParam);
   const HWND view = reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-  AppendHere(view, reinterpret_cast<const char*>(lParam), static_cast<COLORREF>(wParam));
+  AppendHere(view, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
   return 0;
 }
 
@@ -109,13 +112,13 @@ CLogViewWriter::~CLogViewWriter() {
   DestroyWindow(m_hWnd);
 }
 
-void AppendToView(HWND view, const char* text, COLORREF colour) {
+void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
   if (GetWindowThreadProcessId(view, nullptr) != GetCurrentThreadId()) {
     const HWND writer = static_cast<HWND>(GetPropA(view, kWriterProperty));
     if (writer) {
-      SendMessageA(writer, kAppendMessage, static_cast<WPARAM>(colour), reinterpret_cast<LPARAM>(text));
+      SendMessageA(writer, kAppendMessage, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
       return;
     }
   }
-  AppendHere(view, text, colour);
+  AppendHere(view, pieces, count);
 }

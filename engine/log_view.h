@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 // The view holds at most kLogViewCap characters (about a thousand lines): an append that would
 // pass it first drops the oldest whole lines, down to about kLogViewKeep, so an append costs the
 // same however long the server has run. The log file keeps everything. The cap is small because
@@ -30,6 +32,13 @@ class CLogViewWriter {
   HWND m_hWnd = nullptr;
 };
 
-// Appends text in one colour at the end of the view and scrolls to it: directly on the view's
-// thread, through the view's writer from any other thread (step by step when it has none).
-void AppendToView(HWND view, const char* text, COLORREF colour);
+// One piece of text in one colour.
+struct LogPiece {
+  const char* text;
+  COLORREF colour;
+};
+
+// Appends the pieces in order at the end of the view, scrolling to each, as one step: directly
+// on the view's thread, through the view's writer (one message) from any other thread, and piece
+// by piece when the view has no writer.
+void AppendToView(HWND view, const LogPiece* pieces, size_t count);

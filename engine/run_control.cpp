@@ -16,6 +16,10 @@
 
 namespace {
 
+// A worker needs little stack; 256 of them with the default reservation would take a quarter of
+// a 32-bit process's address space.
+constexpr SIZE_T kWorkerStackBytes = 256 * 1024;
+
 DWORD RemainingUntil(DWORD deadline) {
   const DWORD now = GetTickCount();
   return static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
@@ -166,7 +170,8 @@ void CRunControl::HandTo(ScanJob& job) {
 }
 
 bool CRunControl::Launch(std::unique_ptr<ScanJob> job, Worker& worker) {
-  const HANDLE thread = CreateThread(nullptr, 0, &ScanThreadProc, job.get(), 0, nullptr);
+  const HANDLE thread = CreateThread(nullptr, kWorkerStackBytes, &ScanThreadProc, job.get(),
+                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!thread) {
     TakeBack(*job);
     return false;

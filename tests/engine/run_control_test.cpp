@@ -300,9 +300,15 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   std::vector<JobRow> rows;
   for (int port = 1; port <= 8; ++port) rows.push_back({"COM" + std::to_string(port), Folder({{"r.txt", ReceiptText()}})});
   const StartRequest request = Request(rows);
+  // Every file filed: no sender is running, so Stop hands nothing over.
+  const auto filed = [&](size_t count) {
+    size_t done = 0;
+    for (const auto& folder : m_folders) done += ListFiles(*folder / "done").size();
+    return done == count;
+  };
   // A first round lets the system set up what it keeps for the process (caches, helper threads).
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return Journal().size() == 8; }));
+  ASSERT_TRUE(PumpUntil([&] { return filed(8); }));
   m_run->OnStop();
 
   const int threads = ThreadCount();
@@ -311,9 +317,10 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   ASSERT_GT(handles, 0);
   for (auto& folder : m_folders) WriteTextFile(*folder / "again.txt", ReceiptText());
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return Journal().size() == 16; }));
+  ASSERT_TRUE(PumpUntil([&] { return filed(16); }));
   EXPECT_GT(ThreadCount(), threads);
   m_run->OnStop();
+  ASSERT_EQ(0u, m_run->HandedOverSends());
   EXPECT_EQ(threads, ThreadCount());
   EXPECT_EQ(handles, HandleCount());
 }
