@@ -45,7 +45,7 @@ TEST_F(DispatchMends, ANameTakenInDoneKeepsTheOlderFileAndFilesTheNewOneBesideIt
 }
 
 // A plain file named "done" stands where the subfolder should be, so the move cannot succeed;
-// the spec names only *.txt, so the blocker itself is not a receipt.
+// the pattern takes only *.txt, so the blocker itself is not a receipt.
 TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
   ASSERT_TRUE(WriteTextFile(m_in / "done", "not a folder"));
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
