@@ -18,16 +18,7 @@ using namespace testing_support;
 
 namespace {
 
-class ActivityLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CreateLogLock();
-    ASSERT_NE(nullptr, m_view.Get());
-  }
-  void TearDown() override { DestroyLogLock(); }
-
-  CHiddenLogView m_view;
-};
+using ActivityLog = LogViewTest;
 
 struct StampCase {
   WORD hour, minute, second;

@@ -87,6 +87,13 @@ std::vector<std::string> CHiddenLogView::Lines() const {
   return lines;
 }
 
+void LogViewTest::SetUp() {
+  CreateLogLock();
+  ASSERT_NE(nullptr, m_view.Get());
+}
+
+void LogViewTest::TearDown() { DestroyLogLock(); }
+
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   while (!done()) {

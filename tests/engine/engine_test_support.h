@@ -2,6 +2,7 @@
 // message pump, a tray double, and scoped seams for the settings file and the sender.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -33,6 +34,15 @@ class CHiddenLogView {
 
  private:
   HWND m_hWnd = nullptr;
+};
+
+// A live log lock and a hidden view on the test's thread.
+class LogViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  CHiddenLogView m_view;
 };
 
 // Handles the calling thread's messages until done() holds or timeoutMs passed; returns done().

@@ -17,14 +17,8 @@ using namespace engine_test;
 
 namespace {
 
-class LogViewWriter : public ::testing::Test {
+class LogViewWriter : public LogViewTest {
  protected:
-  void SetUp() override {
-    CreateLogLock();
-    ASSERT_NE(nullptr, m_view.Get());
-  }
-  void TearDown() override { DestroyLogLock(); }
-
   // A worker appends `lines` lines while this thread plays a user who keeps selecting text.
   std::string AppendWhileTheUserSelects(int lines) {
     std::string expected;
@@ -55,8 +49,6 @@ class LogViewWriter : public ::testing::Test {
     worker.join();
     return expected;
   }
-
-  CHiddenLogView m_view;
 };
 
 }  // namespace
