@@ -1,0 +1,152 @@
+// Cost of the folder dispatch pass against the bare send loop, and of one log event when the
+// log view has taken a thousand events and when it has taken very many.
+//   bench_dispatch.exe [files=500] [events=100000]
+// The view is capped, so after 100,000 events it is in the state it keeps for good; a larger
+// count only makes the run longer.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/activity_log.h"
+#include "engine/dispatch_pass.h"
+#include "engine/engine_globals.h"
+#include "engine/log_file.h"
+#include "engine/send_claims.h"
+#include "engine/worker_state.h"
+#include "tools/bench_support/bench_support.h"
+
+namespace {
+
+void WriteReceipts(const std::string& dir, int from, int count) {
+  for (int i = from; i < from + count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "r%05d.txt", i);
+    const HANDLE file = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "RECEIPT\n", 8, &written, nullptr);
+    CloseHandle(file);
+  }
+}
+
+// Handles this thread's messages until the worker thread has ended.
+void PumpUntilEnded(std::thread& worker, const bool& done) {
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  worker.join();
+}
+
+// Seconds one pass takes over `count` new files, run on a worker thread as scanning runs it,
+// while this thread owns the log view.
+double TimePass(HWND view, CLogFile* logFile, const std::string& dir, int from, int count) {
+  WriteReceipts(dir, from, count);
+  HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  CSendClaims claims;
+  CWorkerState state(stop, claims);
+  bool done = false;
+  const double start = bench::Now();
+  std::thread worker([&] {
+    ProcessPathSpec(dir.c_str(), 1, view, logFile, false, state);
+    done = true;
+  });
+  PumpUntilEnded(worker, done);
+  const double seconds = bench::Now() - start;
+  CloseHandle(stop);
+  return seconds;
+}
+
+double Sum(const std::vector<double>& samples) {
+  double total = 0;
+  for (double s : samples) total += s;
+  return total;
+}
+
+struct EventFigures {
+  double median, mean, max;
+};
+
+// Times `count` stamped log events on the view's own thread, as a worker's event reaches it.
+EventFigures TimeEvents(HWND view, int from, int count) {
+  std::vector<double> samples;
+  char text[96];
+  for (int i = from; i < from + count; ++i) {
+    std::snprintf(text, sizeof(text), "Sending file: \"C:\\shop\\receipts\\incoming\\r%07d.txt\"\r\n", i);
+    const double start = bench::Now();
+    LogEvent(text, 3, view, nullptr, i % 2 ? kLogGreen : kLogBlack, true);
+    samples.push_back(bench::Now() - start);
+  }
+  const bench::Stats s = bench::Summarise(samples);
+  return {s.median * 1e3, s.mean * 1e3, s.max * 1e3};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::atoi(argv[1]) : 500;
+  const int events = argc > 2 ? std::atoi(argv[2]) : 100000;
+
+  LoadLibraryA("riched32.dll");
+  const HWND view = CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600,
+                                    400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!view) {
+    std::printf("no RICHEDIT control\n");
+    return 1;
+  }
+  CreateLogLock();
+  std::snprintf(g_szSenderPath, sizeof(g_szSenderPath), "%svintrawin.exe", bench::ExeDir().c_str());
+
+  // Pass against bare loop, in alternating halves so that both see the same machine.
+  bench::BareSendLoop(5);
+  const std::string dir = bench::MakeScratchDir("dispatch");
+  double bare = 0;
+  double pass = 0;
+  const int half = files / 2;
+  for (int round = 0; round < 2; ++round) {
+    bare += Sum(bench::BareSendLoop(half));
+    pass += TimePass(view, nullptr, dir, round * half, half);
+  }
+  std::printf("files: %d per side, one job, sender exits 0 at once\n", 2 * half);
+  std::printf("bare loop:        %7.2f files/s  (%.1f ms per file)\n", 2 * half / bare, bare * 1e3 / (2 * half));
+  std::printf("dispatch pass:    %7.2f files/s  (%.1f ms per file, view in use, no log file)\n", 2 * half / pass,
+              pass * 1e3 / (2 * half));
+  std::printf("pass / bare time: %7.3f  (goal: at most 1.10)\n", pass / bare);
+
+  // Smaller runs beside a bare loop of their own: with a log file, which is written through to
+  // the disk at every event, and without a view, to show what the view costs.
+  const int small = files / 5;
+  CLogFile logFile;
+  logFile.Open((dir + "server.log").c_str());
+  const double withLog = TimePass(view, &logFile, dir, 2 * half, small);
+  logFile.Close();
+  const double noView = TimePass(nullptr, nullptr, dir, 2 * half + small, small);
+  const double bareAgain = Sum(bench::BareSendLoop(small));
+  std::printf("%d files each: bare loop %.1f ms per file; pass + log file %.1f ms (ratio %.3f); pass without view "
+              "%.1f ms (ratio %.3f)\n",
+              small, bareAgain * 1e3 / small, withLog * 1e3 / small, withLog / bareAgain, noView * 1e3 / small,
+              noView / bareAgain);
+  bench::RemoveTree(dir);
+
+  // One log event with the view after 1,000 events and after `events`.
+  SetWindowTextA(view, "");
+  TimeEvents(view, 0, 1000);
+  const EventFigures early = TimeEvents(view, 1000, 1000);
+  const double fillStart = bench::Now();
+  TimeEvents(view, 2000, events - 3000);
+  const double fill = bench::Now() - fillStart;
+  const EventFigures late = TimeEvents(view, events - 1000, 1000);
+  std::printf("log event after %d events: median %.3f ms, mean %.3f ms, max %.1f ms\n", 1000, early.median, early.mean,
+              early.max);
+  std::printf("log event after %d events: median %.3f ms, mean %.3f ms, max %.1f ms (view %d chars)\n", events,
+              late.median, late.mean, late.max, GetWindowTextLengthA(view));
+  std::printf("late / early median: %.3f  (goal: within 1.20); mean over all %d events: %.3f ms\n",
+              late.median / early.median, events - 3000, fill * 1e3 / (events - 3000));
+  DestroyWindow(view);
+  DestroyLogLock();
+  return 0;
+}

@@ -1,0 +1,199 @@
+// Scanning at full size: 256 jobs of 3 empty folders each. CPU and private memory while idle,
+// the time Stop takes with 256 workers, and the pickup latency from a file's creation to the
+// start of its sender.
+//   bench_scan.exe [idle seconds=30] [files=100]
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/engine_globals.h"
+#include "engine/run_control.h"
+#include "tools/bench_support/bench_support.h"
+
+namespace {
+
+constexpr int kJobs = 256;
+constexpr int kPathsPerJob = 3;
+
+// Handles this thread's messages (the workers' log lines) until `seconds` have passed.
+void Pump(double seconds) {
+  const double end = bench::Now() + seconds;
+  for (double now = bench::Now(); now < end; now = bench::Now()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>((end - now) * 1000) + 1, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+}
+
+double CpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Committed private memory of the process, from its address space (the counters the system
+// keeps for this are not filled in everywhere), and the working set.
+double PrivateMegabytes() {
+  size_t committed = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
+  }
+  return static_cast<double>(committed) / (1024.0 * 1024.0);
+}
+
+double WorkingSetMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+unsigned long long NowMs() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
+// The start time the sender stand-in journalled for a file, 0 while it has not run.
+unsigned long long StartedMs(const std::string& journalPath, const std::string& file) {
+  const HANDLE handle = CreateFileA(journalPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  std::string text;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(handle, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(handle);
+  const size_t at = text.find(" file=" + file + " ");
+  if (at == std::string::npos) return 0;
+  const size_t started = text.find(" started=", at);
+  return started == std::string::npos ? 0 : std::strtoull(text.c_str() + started + 9, nullptr, 10);
+}
+
+// The platform's own floor for the same shape: 256 threads that only wake every 500 ms, as
+// the workers do between passes. Prints their CPU per wall second and the time to end them.
+DWORD WINAPI SleepOnly(LPVOID stop) {
+  while (WaitForSingleObject(static_cast<HANDLE>(stop), 500) == WAIT_TIMEOUT) {
+  }
+  return 0;
+}
+
+void MeasureFloor(double seconds) {
+  const HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::vector<HANDLE> threads;
+  for (int i = 0; i < kJobs; ++i) {
+    threads.push_back(CreateThread(nullptr, 256 * 1024, &SleepOnly, stop, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  }
+  Pump(1.0);
+  const double cpu0 = CpuSeconds();
+  const double wall0 = bench::Now();
+  Pump(seconds);
+  const double cpu = CpuSeconds() - cpu0;
+  const double wall = bench::Now() - wall0;
+  const double end0 = bench::Now();
+  SetEvent(stop);
+  for (HANDLE thread : threads) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  std::printf("reference, %d threads that only wake every 500 ms: CPU %.2f%% of one core; ending them %.1f ms\n", kJobs,
+              100.0 * cpu / wall, (bench::Now() - end0) * 1e3);
+  CloseHandle(stop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+  const int files = argc > 2 ? std::atoi(argv[2]) : 100;
+
+  LoadLibraryA("riched32.dll");
+  const HWND view = CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600,
+                                    400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  g_pLogView = view;
+
+  const std::string root = bench::MakeScratchDir("scan");
+  const std::string senderDir = root + "sender\\";
+  CreateDirectoryA(senderDir.c_str(), nullptr);
+  CopyFileA((bench::ExeDir() + "vintrawin.exe").c_str(), (senderDir + "vintrawin.exe").c_str(), FALSE);
+
+  StartRequest request;
+  request.strSenderPath = senderDir + "vintrawin.exe";
+  std::vector<std::string> firstFolders;
+  for (int job = 0; job < kJobs; ++job) {
+    std::string paths;
+    for (int p = 0; p < kPathsPerJob; ++p) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "j%03d-%d", job, p);
+      const std::string folder = root + name;
+      CreateDirectoryA(folder.c_str(), nullptr);
+      if (p == 0) firstFolders.push_back(folder + "\\");
+      paths += (p ? ";" : "") + folder;
+    }
+    char label[16];
+    std::snprintf(label, sizeof(label), "COM%d", job % 255 + 1);
+    request.rows.push_back({label, paths});
+  }
+
+  MeasureFloor(10.0);
+  const double memoryBefore = PrivateMegabytes();
+  CRunControl run;
+  run.OnStart(request);
+  Pump(3.0);  // every worker has begun and made its first cycles
+  const double cpu0 = CpuSeconds();
+  const double wall0 = bench::Now();
+  Pump(idleSeconds);
+  const double cpu = CpuSeconds() - cpu0;
+  const double wall = bench::Now() - wall0;
+  std::printf("%d jobs x %d empty folders, idle %.0f s: CPU %.2f%% of one core (%.1f ms per s)\n", kJobs,
+              kPathsPerJob, wall, 100.0 * cpu / wall, 1e3 * cpu / wall);
+  std::printf("private committed memory %.1f MB (%.1f MB before Start), working set %.1f MB\n", PrivateMegabytes(),
+              memoryBefore, WorkingSetMegabytes());
+  std::printf("goals: CPU under 1%% of one core, private memory under 32 MB\n");
+
+  const double stopStart = bench::Now();
+  run.OnStop();
+  std::printf("Stop with %d workers, no sender running: %.1f ms (goal: under 100 ms)\n", kJobs,
+              (bench::Now() - stopStart) * 1e3);
+
+  // Pickup latency: one file at a time, at a random moment of the workers' cycles.
+  run.OnStart(request);
+  Pump(2.0);
+  const std::string journal = senderDir + "vintrawin.journal";
+  std::vector<double> latencies;
+  srand(GetTickCount());
+  for (int i = 0; i < files; ++i) {
+    Pump((rand() % 500) / 1000.0);
+    char name[32];
+    std::snprintf(name, sizeof(name), "pick%03d.txt", i);
+    const std::string file = firstFolders[(i * 37) % kJobs] + name;
+    const unsigned long long created = NowMs();
+    const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(handle, "RECEIPT\n", 8, &written, nullptr);
+    CloseHandle(handle);
+    unsigned long long started = 0;
+    for (int wait = 0; wait < 100 && started == 0; ++wait) {
+      Pump(0.05);
+      started = StartedMs(journal, file);
+    }
+    if (started) latencies.push_back(static_cast<double>(started - created));
+  }
+  const bench::Stats s = bench::Summarise(latencies);
+  std::printf("pickup latency over %zu files: median %.0f ms, max %.0f ms, min %.0f ms (goal: max under 600 ms)\n",
+              latencies.size(), s.median, s.max, s.min);
+  run.OnStop();
+  g_pLogView = nullptr;
+  DestroyWindow(view);
+  bench::RemoveTree(root);
+  return 0;
+}
