@@ -57,6 +57,12 @@ BOOL CLog::OnInitDialog() {
   return TRUE;
 }
 
+void CLog::OnWindowGone() {
+  // The view went with the page's children: nothing may write to it any more.
+  if (g_pLogView && !::IsWindow(g_pLogView)) g_pLogView = nullptr;
+  CPropertyPage::OnWindowGone();
+}
+
 void CLog::OnSettingChanged() { SetModified(TRUE); }
 
 bool CLog::ChooseLogFileName(CString& path) {

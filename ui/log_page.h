@@ -30,6 +30,7 @@ class CLog : public CPropertyPage {
   void DoDataExchange(bool save) override;
   BOOL OnInitDialog() override;
   BOOL OnApply() override;
+  void OnWindowGone() override;
 
   // Asks for the log file with the common Save-As dialog, starting at path; true with the full
   // path of the chosen file in path, false when the user cancelled.

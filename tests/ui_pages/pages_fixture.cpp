@@ -145,8 +145,7 @@ void MessageBoxRecorder::Run() {
       Sleep(10);
       continue;
     }
-    char text[4096] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));  // the message text of a message box
+    const std::string text = testing_support::MessageBoxText(box);
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_texts.push_back(text);
@@ -156,7 +155,7 @@ void MessageBoxRecorder::Run() {
     const LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
     const WPARAM button = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
     PostMessageA(box, WM_COMMAND, button, 0);
-    for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+    testing_support::WaitUntil([box] { return !IsWindow(box); }, 5000, 10);
   }
 }
 
@@ -166,26 +165,22 @@ WindowActor::WindowActor(std::string caption, std::function<void(HWND)> action, 
         if (!window) return;
         m_found = true;
         action(window);
-        for (int i = 0; i < 150 && IsWindow(window); ++i) Sleep(20);
-        if (IsWindow(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        // Whatever the action did, the window must not outlive the test.
+        if (!testing_support::WaitUntil([window] { return !IsWindow(window); }, 3000))
+          PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
       }) {}
 
 WindowActor::~WindowActor() { m_thread.join(); }
 
 HWND WaitForWindow(const std::string& caption, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    CaptionSearch search{&caption, nullptr};
-    EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
-    if (search.found || GetTickCount() - start >= timeoutMs) return search.found;
-    Sleep(15);
-  }
-}
-
-std::string WindowText(HWND hwnd) {
-  char text[1024] = {};
-  GetWindowTextA(hwnd, text, sizeof(text));
-  return text;
+  CaptionSearch search{&caption, nullptr};
+  testing_support::WaitUntil(
+      [&search] {
+        EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs, 15);
+  return search.found;
 }
 
 std::vector<std::string> ComboItems(HWND combo) {
@@ -207,18 +202,7 @@ std::string ComboSelection(HWND combo) {
   return text;
 }
 
-void Pump(DWORD ms, const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    if (done && done()) return;
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
+void Pump(DWORD ms, const std::function<bool()>& done) { testing_support::PumpUntil(done, ms); }
 
 void Click(const CWnd& dialog, int id) {
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id).m_hWnd));

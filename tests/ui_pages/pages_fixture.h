@@ -16,6 +16,7 @@
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "support/test_support.h"
+#include "support/window_text.h"
 
 namespace pages_tests {
 
@@ -96,7 +97,7 @@ class WindowActor {
 // The first visible top-level window of this process with this caption, waited for up to
 // timeoutMs; nullptr when none came.
 HWND WaitForWindow(const std::string& caption, DWORD timeoutMs);
-std::string WindowText(HWND hwnd);
+using testing_support::WindowText;
 // The texts of a combo box's entries, and of the selected one ("" when none).
 std::vector<std::string> ComboItems(HWND combo);
 std::string ComboSelection(HWND combo);
