@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "engine/engine_globals.h"
 
@@ -12,7 +14,8 @@ namespace {
 
 const char kWriterClass[] = "FiscalServerLogViewWriter";
 const char kWriterProperty[] = "FiscalServerLogViewWriter";
-constexpr UINT kAppendMessage = WM_APP + 0x31;  // wParam: piece count, lParam: the pieces
+constexpr UINT kPostedAppend = WM_APP + 0x31;  // lParam: a PostedPieces the writer takes over
+constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
 
 // The control refuses text beyond this until its limit is raised.
 constexpr LONG kRichEditDefaultLimit = 32767;
@@ -79,11 +82,41 @@ void AppendHere(HWND view, const LogPiece* pieces, size_t count) {
   }
 }
 
+// A copy of an event's pieces that travels with a posted message.
+struct PostedPieces {
+  std::string texts[2];
+  LogPiece pieces[2];
+  size_t count = 0;
+};
+
 LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kAppendMessage) return DefWindowProcA(hWnd, message, wParam, lParam);
   const HWND view = reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-  AppendHere(view, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
-  return 0;
+  if (message == kPostedAppend) {
+    const std::unique_ptr<PostedPieces> posted(reinterpret_cast<PostedPieces*>(lParam));
+    AppendHere(view, posted->pieces, posted->count);
+    return 0;
+  }
+  if (message == kSentAppend) {
+    // Sent because the queue was full: what was queued before it comes first.
+    MSG queued;
+    while (PeekMessageA(&queued, hWnd, kPostedAppend, kPostedAppend, PM_REMOVE)) DispatchMessageA(&queued);
+    AppendHere(view, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
+    return 0;
+  }
+  return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+// Queues the pieces to the writer; false when the queue takes no more.
+bool PostPieces(HWND writer, const LogPiece* pieces, size_t count) {
+  auto posted = std::make_unique<PostedPieces>();
+  for (size_t i = 0; i < count && i < 2; ++i) {
+    posted->texts[i] = pieces[i].text;
+    posted->pieces[i] = {posted->texts[i].c_str(), pieces[i].colour};
+    posted->count = i + 1;
+  }
+  if (count > 2 || !PostMessageA(writer, kPostedAppend, 0, reinterpret_cast<LPARAM>(posted.get()))) return false;
+  posted.release();  // the writer's procedure owns it now
+  return true;
 }
 
 bool RegisterWriterClass() {
@@ -109,6 +142,8 @@ CLogViewWriter::CLogViewWriter(HWND view) : m_hView(view) {
 CLogViewWriter::~CLogViewWriter() {
   if (!m_hWnd) return;
   if (GetPropA(m_hView, kWriterProperty) == m_hWnd) RemovePropA(m_hView, kWriterProperty);
+  MSG msg;
+  while (PeekMessageA(&msg, m_hWnd, kPostedAppend, kPostedAppend, PM_REMOVE)) DispatchMessageA(&msg);
   DestroyWindow(m_hWnd);
 }
 
@@ -116,7 +151,9 @@ void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
   if (GetWindowThreadProcessId(view, nullptr) != GetCurrentThreadId()) {
     const HWND writer = static_cast<HWND>(GetPropA(view, kWriterProperty));
     if (writer) {
-      SendMessageA(writer, kAppendMessage, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
+      if (!PostPieces(writer, pieces, count)) {
+        SendMessageA(writer, kSentAppend, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
+      }
       return;
     }
   }

@@ -15,11 +15,13 @@ constexpr LONG kLogViewKeep = kLogViewCap / 4 * 3;
 // CLogViewWriter carries out each append that another thread makes to the view as one message
 // on the view's own thread. An append is several steps (caret to the end, colour, insert,
 // scroll); made as separate messages from a worker, a selection the user makes in between
-// would be overwritten by the inserted text.
+// would be overwritten by the inserted text. The message is posted with a copy of the text, so
+// a worker never waits for the view's thread; appends keep the order in which they were posted.
 class CLogViewWriter {
  public:
   // Create on the view's thread; the view finds its writer through a window property.
   explicit CLogViewWriter(HWND view);
+  // Carries out the appends still queued, then goes.
   ~CLogViewWriter();
   CLogViewWriter(const CLogViewWriter&) = delete;
   CLogViewWriter& operator=(const CLogViewWriter&) = delete;
@@ -39,6 +41,6 @@ struct LogPiece {
 };
 
 // Appends the pieces in order at the end of the view, scrolling to each, as one step: directly
-// on the view's thread, through the view's writer (one message) from any other thread, and piece
-// by piece when the view has no writer.
+// on the view's thread; from any other thread queued to the view's writer (carried out while it
+// waits when the queue is full), or piece by piece when the view has no writer.
 void AppendToView(HWND view, const LogPiece* pieces, size_t count);

@@ -119,6 +119,9 @@ DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs) {
   HANDLE thread = CreateThread(nullptr, 0, &Call::Run, const_cast<std::function<void()>*>(&work), 0, nullptr);
   if (!thread) return 0xFFFFFFFF;
   PumpUntil([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, timeoutMs);
+  // What the thread posted to this thread's windows (log lines) is carried out too.
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   DWORD code = 0xFFFFFFFF;
   if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
   CloseHandle(thread);

@@ -47,8 +47,9 @@ class LogViewTest : public ::testing::Test {
 
 // Handles the calling thread's messages until done() holds or timeoutMs passed; returns done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
-// Runs work on a new thread while the calling thread handles its messages; waits at most
-// timeoutMs for it (a generous bound, not a timing check). Returns the thread's exit code.
+// Runs work on a new thread while the calling thread handles its messages, and the messages
+// the thread posted; waits at most timeoutMs for it (a generous bound, not a timing check).
+// Returns the thread's exit code.
 DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs = 60000);
 
 // Records every call the engine makes on the tray, and from which thread.

@@ -47,6 +47,7 @@ class LogViewWriter : public LogViewTest {
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
     worker.join();
+    PumpUntil([&] { return m_view.Text().size() >= expected.size(); }, 10000);
     return expected;
   }
 };

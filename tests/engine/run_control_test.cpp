@@ -333,7 +333,7 @@ TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
   const DWORD closeMs = TimeOf([&] { m_run->EndScanning(); });
   EXPECT_LT(closeMs, kStopGraceMs + 500);
   EXPECT_EQ((std::vector<std::string>{"quick.txt"}), ListFiles(quick + "done"));
-  EXPECT_EQ(1u, CountLines("COM1 green File successfully sent!"));
+  EXPECT_TRUE(WaitForLines("COM1 green File successfully sent!", 1, 5000));
   // Left to finish: its file stays where it was.
   EXPECT_TRUE(FileExists(slow + "slow.txt"));
   EXPECT_EQ(RunState::kIdle, m_run->GetState());

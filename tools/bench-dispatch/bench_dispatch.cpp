@@ -15,6 +15,7 @@
 #include "engine/dispatch_pass.h"
 #include "engine/engine_globals.h"
 #include "engine/log_file.h"
+#include "engine/log_view.h"
 #include "engine/send_claims.h"
 #include "engine/worker_state.h"
 #include "tools/bench_support/bench_support.h"
@@ -98,39 +99,48 @@ int main(int argc, char** argv) {
     std::printf("no RICHEDIT control\n");
     return 1;
   }
+  // As run control does at Start: appends from workers go through the view's writer.
+  CLogViewWriter writer(view);
   CreateLogLock();
   std::snprintf(g_szSenderPath, sizeof(g_szSenderPath), "%svintrawin.exe", bench::ExeDir().c_str());
 
-  // Pass against bare loop, in alternating halves so that both see the same machine.
+  // Pass against bare loop in alternating rounds of 50 files, so that both see the same machine.
   bench::BareSendLoop(5);
   const std::string dir = bench::MakeScratchDir("dispatch");
-  double bare = 0;
-  double pass = 0;
-  const int half = files / 2;
-  for (int round = 0; round < 2; ++round) {
-    bare += Sum(bench::BareSendLoop(half));
-    pass += TimePass(view, nullptr, dir, round * half, half);
-  }
-  std::printf("files: %d per side, one job, sender exits 0 at once\n", 2 * half);
-  std::printf("bare loop:        %7.2f files/s  (%.1f ms per file)\n", 2 * half / bare, bare * 1e3 / (2 * half));
-  std::printf("dispatch pass:    %7.2f files/s  (%.1f ms per file, view in use, no log file)\n", 2 * half / pass,
-              pass * 1e3 / (2 * half));
-  std::printf("pass / bare time: %7.3f  (goal: at most 1.10)\n", pass / bare);
-
-  // Smaller runs beside a bare loop of their own: with a log file, which is written through to
-  // the disk at every event, and without a view, to show what the view costs.
-  const int small = files / 5;
+  const int round = 50;
+  const int rounds = files / round > 0 ? files / round : 1;
+  int next = 0;
+  double bare = 0, pass = 0, withLog = 0, noView = 0, bareSmall = 0;
   CLogFile logFile;
   logFile.Open((dir + "server.log").c_str());
-  const double withLog = TimePass(view, &logFile, dir, 2 * half, small);
+  for (int r = 0; r < rounds; ++r) {
+    bare += Sum(bench::BareSendLoop(round));
+    pass += TimePass(view, nullptr, dir, next, round);
+    next += round;
+    // Every fifth round also: with a log file (written through to the disk at every event) and
+    // without a view, beside a bare round of their own.
+    if (r % 5 == 4) {
+      bareSmall += Sum(bench::BareSendLoop(round));
+      withLog += TimePass(view, &logFile, dir, next, round);
+      noView += TimePass(nullptr, nullptr, dir, next + round, round);
+      next += 2 * round;
+    }
+  }
   logFile.Close();
-  const double noView = TimePass(nullptr, nullptr, dir, 2 * half + small, small);
-  const double bareAgain = Sum(bench::BareSendLoop(small));
-  std::printf("%d files each: bare loop %.1f ms per file; pass + log file %.1f ms (ratio %.3f); pass without view "
-              "%.1f ms (ratio %.3f)\n",
-              small, bareAgain * 1e3 / small, withLog * 1e3 / small, withLog / bareAgain, noView * 1e3 / small,
-              noView / bareAgain);
   bench::RemoveTree(dir);
+  const int sent = rounds * round;
+  const int small = rounds / 5 * round;
+  std::printf("files: %d per side in rounds of %d, one job, sender exits 0 at once\n", sent, round);
+  std::printf("bare loop:        %7.2f files/s  (%.1f ms per file)\n", sent / bare, bare * 1e3 / sent);
+  std::printf("dispatch pass:    %7.2f files/s  (%.1f ms per file, view in use, no log file)\n", sent / pass,
+              pass * 1e3 / sent);
+  std::printf("pass / bare time: %7.3f  (goal: at most 1.10)\n", pass / bare);
+  if (small > 0) {
+    std::printf("%d files each: bare loop %.1f ms per file; pass + view + log file %.1f ms (ratio %.3f); pass without "
+                "view %.1f ms (ratio %.3f)\n",
+                small, bareSmall * 1e3 / small, withLog * 1e3 / small, withLog / bareSmall, noView * 1e3 / small,
+                noView / bareSmall);
+  }
 
   // One log event with the view after 1,000 events and after `events`.
   SetWindowTextA(view, "");
