@@ -26,5 +26,5 @@ void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF col
 
 // One whole log event under g_csLog: with bStamp the maroon timestamp prefix, then the text, as
 // one step in the view; the log file has it on the disk when this returns. On the view's own
-// thread only while no worker runs: a worker holding g_csLog waits for that thread.
+// thread only while no worker runs: a worker holding g_csLog may wait for that thread.
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp);

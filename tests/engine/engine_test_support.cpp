@@ -161,15 +161,9 @@ std::vector<std::string> CTrayDouble::Balloons() const {
   return balloons;
 }
 
-std::vector<DWORD> CTrayDouble::CallingThreads() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_threads;
-}
-
 void CTrayDouble::Record(const std::string& call) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_calls.push_back(call);
-  m_threads.push_back(GetCurrentThreadId());
 }
 
 CScopedIni::CScopedIni(const std::string& path) : m_saved(g_iniApp.GetPath()), m_path(path) {

@@ -52,7 +52,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 // Returns the thread's exit code.
 DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs = 60000);
 
-// Records every call the engine makes on the tray, and from which thread.
+// Records every call the engine makes on the tray.
 class CTrayDouble : public IEngineTray {
  public:
   bool SetIconList(HICON first, HICON second) override;
@@ -64,13 +64,11 @@ class CTrayDouble : public IEngineTray {
   // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
   std::vector<std::string> Calls() const;
   std::vector<std::string> Balloons() const;
-  std::vector<DWORD> CallingThreads() const;
 
  private:
   void Record(const std::string& call);
   mutable std::mutex m_mutex;
   std::vector<std::string> m_calls;
-  std::vector<DWORD> m_threads;
 };
 
 // Points the server's settings file (g_iniApp) at a file of the test while it lives.

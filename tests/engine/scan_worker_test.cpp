@@ -1,0 +1,101 @@
+// One scan worker on its own thread: how it begins, how it ends, and its exit codes.
+#include <gtest/gtest.h>
+
+#include "engine/dispatch_fixture.h"
+#include "engine/engine_globals.h"
+#include "engine/scan_job.h"
+#include "engine/scan_worker.h"
+
+using namespace engine_test;
+using namespace testing_support;
+
+namespace {
+
+class ScanWorker : public DispatchFixture {
+ protected:
+  void SetUp() override {
+    DispatchFixture::SetUp();
+    g_bScanning = 0;
+  }
+  void TearDown() override {
+    g_bScanning = 0;
+    DispatchFixture::TearDown();
+  }
+
+  std::unique_ptr<ScanJob> Job(int port, const std::string& paths) {
+    auto job = std::make_unique<ScanJob>(m_hStop.Get(), m_claims);
+    job->nPort = port;
+    std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", paths.c_str());
+    job->pLogView = m_view.Get();
+    return job;
+  }
+  HANDLE Launch(ScanJob& job) { return CreateThread(nullptr, 0, &ScanThreadProc, &job, 0, nullptr); }
+  DWORD ExitCodeOf(HANDLE thread) {
+    EXPECT_TRUE(PumpUntil([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    return code;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScanWorker, BeginsScanningInNavyAndEndsWithZeroWhenStopped) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  auto job = Job(3, m_in.Path());
+  const HANDLE thread = Launch(*job);
+  ASSERT_TRUE(PumpUntil([&] { return ListFiles(m_in / "done").size() == 1; }));
+  EXPECT_EQ(1, g_bScanning.load());
+  SetEvent(m_hStop.Get());
+  EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
+  EXPECT_EQ((std::vector<std::string>{
+                "COM3 navy Scanning started",
+                "COM3 black Sending file: \"" + (m_in / "a.txt") + "\"",
+                "COM3 green File successfully sent!",
+            }),
+            m_view.Lines());
+}
+
+TEST_F(ScanWorker, EndsWithTwoWhenTheSenderCannotBeStartedAndLeavesTheFile) {
+  UseSender(m_senderDir / "absent.exe");
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  auto job = Job(4, m_in.Path());
+  EXPECT_EQ(kWorkerSenderMissing, ExitCodeOf(Launch(*job)));
+  const auto lines = m_view.Lines();
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ("COM4 red Error executing vintrawin.exe!", lines[2]);
+  EXPECT_EQ(0u, lines[3].find("COM4 maroon Error message: "));
+  EXPECT_TRUE(FileExists(m_in / "a.txt"));
+  // The flag stays set: the other workers go on.
+  EXPECT_EQ(1, g_bScanning.load());
+}
+
+TEST_F(ScanWorker, EndsAtTheNextCycleOnceTheFlagIsCleared) {
+  auto job = Job(5, m_in.Path());
+  const HANDLE thread = Launch(*job);
+  ASSERT_TRUE(PumpUntil([&] { return g_bScanning.load() == 1; }));
+  g_bScanning = 0;
+  EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
+}
+
+TEST_F(ScanWorker, AFinishingWorkerFilesWhatItWasHandedAndEndsWithoutScanning) {
+  ASSERT_TRUE(WriteTextFile(m_in / "done", "not a folder"));
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  Pass(m_in / "*.txt", 6);
+  ASSERT_EQ(1u, m_state.unfiled.size());
+  const size_t linesBefore = m_view.Lines().size();
+
+  auto job = Job(6, "");
+  job->bFinishOnly = true;
+  job->state.unfiled = std::move(m_state.unfiled);
+  const HANDLE thread = Launch(*job);
+  PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));  // still retrying
+  ASSERT_TRUE(DeleteFileA((m_in / "done").c_str()));
+  EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+  EXPECT_EQ(linesBefore, m_view.Lines().size());
+  EXPECT_EQ(0, g_bScanning.load());
+  EXPECT_EQ(1u, Journal().size());
+}
