@@ -8,7 +8,7 @@
 #include "engine/activity_log.h"
 #include "engine/engine_globals.h"
 #include "engine/filing.h"
-#include "engine/path_spec.h"
+#include "engine/scan_path.h"
 #include "engine/send_claims.h"
 #include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
@@ -90,13 +90,13 @@ void CreateSubfolder(const char* base, const char* name) {
 
 }  // namespace
 
-PassResult ProcessPathSpec(const char* pszPathSpec, int nPort, HWND pLogView, CLogFile* pLogFile, bool bBalloon,
+PassResult ProcessPathSpec(const char* pszScanPath, int nPort, HWND pLogView, CLogFile* pLogFile, bool bBalloon,
                            CWorkerState& state) {
   const LogTarget log{nPort, pLogView, pLogFile, bBalloon};
   char base[MAX_PATH];
   char search[MAX_PATH];
-  if (!SplitPathSpec(pszPathSpec, base, search)) {
-    ReportTooLong(log, pszPathSpec, state);
+  if (!SplitScanPath(pszScanPath, base, search)) {
+    ReportTooLong(log, pszScanPath, state);
     return PassResult::kCompleted;
   }
   // Usually there already; when the folder is missing both fail quietly.

@@ -13,8 +13,8 @@ enum class PassResult {
   kStopped,        // the stop event came; a sender still running is in state.pending
 };
 
-// Finds every file the path spec names (never in subfolders), sends each through the sender,
+// Finds every file the scan path names (never in subfolders), sends each through the sender,
 // logs what happens and files it into done\ or error\ of its folder. Files claimed by a worker,
 // still being written (open without sharing), or already sent and not filed are left for later.
-PassResult ProcessPathSpec(const char* pszPathSpec, int nPort, HWND pLogView, CLogFile* pLogFile, bool bBalloon,
+PassResult ProcessPathSpec(const char* pszScanPath, int nPort, HWND pLogView, CLogFile* pLogFile, bool bBalloon,
                            CWorkerState& state);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/path_spec.h"
+#include "engine/scan_path.h"
 #include "settings/ini_file.h"
 
 namespace {

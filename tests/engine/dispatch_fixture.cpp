@@ -28,14 +28,14 @@ void DispatchFixture::TearDown() {
   DestroyLogLock();
 }
 
-PassResult DispatchFixture::Pass(const std::string& spec, int port, bool balloon) {
-  return Pass(spec, m_state, port, balloon);
+PassResult DispatchFixture::Pass(const std::string& scanPath, int port, bool balloon) {
+  return Pass(scanPath, m_state, port, balloon);
 }
 
-PassResult DispatchFixture::Pass(const std::string& spec, CWorkerState& state, int port, bool balloon) {
+PassResult DispatchFixture::Pass(const std::string& scanPath, CWorkerState& state, int port, bool balloon) {
   PassResult result = PassResult::kCompleted;
   const HWND view = m_view.Get();
-  EXPECT_EQ(0u, RunPumping([&] { result = ProcessPathSpec(spec.c_str(), port, view, nullptr, balloon, state); }));
+  EXPECT_EQ(0u, RunPumping([&] { result = ProcessPathSpec(scanPath.c_str(), port, view, nullptr, balloon, state); }));
   return result;
 }
 

@@ -24,8 +24,8 @@ class DispatchFixture : public ::testing::Test {
   void TearDown() override;
 
   // One pass on a worker thread while this thread handles the view's messages.
-  PassResult Pass(const std::string& spec, int port = 3, bool balloon = false);
-  PassResult Pass(const std::string& spec, CWorkerState& state, int port = 3, bool balloon = false);
+  PassResult Pass(const std::string& scanPath, int port = 3, bool balloon = false);
+  PassResult Pass(const std::string& scanPath, CWorkerState& state, int port = 3, bool balloon = false);
   // Names (after the last separator) of the files the stand-in was run with, in order.
   std::vector<std::string> SentNames() const;
   std::vector<testing_support::SenderRun> Journal() const;

@@ -49,9 +49,9 @@ TEST_F(DispatchMends, ANameTakenInDoneKeepsTheOlderFileAndFilesTheNewOneBesideIt
 TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
   ASSERT_TRUE(WriteTextFile(m_in / "done", "not a folder"));
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
-  const std::string spec = m_in / "*.txt";
+  const std::string scanPath = m_in / "*.txt";
 
-  Pass(spec);
+  Pass(scanPath);
   const auto lines = m_view.Lines();
   ASSERT_EQ(3u, lines.size());
   EXPECT_EQ("COM3 green File successfully sent!", lines[1]);
@@ -61,7 +61,7 @@ TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
   // Later cycles neither send it again nor say more, while the filing keeps failing.
   for (int cycle = 0; cycle < 3; ++cycle) {
     RetryUnfiled(m_state);
-    Pass(spec);
+    Pass(scanPath);
   }
   EXPECT_EQ(1u, Journal().size());
   EXPECT_EQ(lines, m_view.Lines());
@@ -70,7 +70,7 @@ TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
   // Once the way is free the next cycle files it, silently and without sending it again.
   ASSERT_TRUE(DeleteFileA((m_in / "done").c_str()));
   RetryUnfiled(m_state);
-  Pass(spec);
+  Pass(scanPath);
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
   EXPECT_FALSE(FileExists(m_in / "a.txt"));
   EXPECT_EQ(1u, Journal().size());
@@ -82,13 +82,13 @@ TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
 TEST_F(DispatchMends, AnUnfiledFileThatChangesIsANewReceiptAndOneThatGoesIsForgotten) {
   ASSERT_TRUE(WriteTextFile(m_in / "error", "not a folder"));
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText(42)));
-  const std::string spec = m_in / "*.txt";
-  Pass(spec);
+  const std::string scanPath = m_in / "*.txt";
+  Pass(scanPath);
   ASSERT_EQ(1u, m_state.unfiled.size());
 
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText(42) + "a new receipt under the old name\n"));
   RetryUnfiled(m_state);
-  Pass(spec);
+  Pass(scanPath);
   const auto runs = Journal();
   ASSERT_EQ(2u, runs.size());
   EXPECT_NE(runs[0].size, runs[1].size);
@@ -162,9 +162,9 @@ TEST_F(DispatchMends, AStopWhileTheSenderRunsHandsItOverAndTheFileIsFiledOnce) {
   ASSERT_TRUE(WriteTextFile(m_in / "slow.txt", ReceiptText(0, 1500)));
   const HWND view = m_view.Get();
   PassResult result = PassResult::kCompleted;
-  const std::string spec = m_in.Path();
+  const std::string scanPath = m_in.Path();
   RunPumping([&] {
-    std::thread worker([&] { result = ProcessPathSpec(spec.c_str(), 9, view, nullptr, false, m_state); });
+    std::thread worker([&] { result = ProcessPathSpec(scanPath.c_str(), 9, view, nullptr, false, m_state); });
     while (m_claims.Count() == 0) Sleep(10);
     Sleep(200);
     SetEvent(m_hStop.Get());

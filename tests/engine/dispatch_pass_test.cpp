@@ -1,4 +1,4 @@
-// The folder dispatch pass over real folders with the sender stand-in: path spec forms, the
+// The folder dispatch pass over real folders with the sender stand-in: scan path forms, the
 // result table, a missing sender, serial numbers, balloons and the tray animation.
 #include <gtest/gtest.h>
 
@@ -21,31 +21,31 @@ std::string Slashed(std::string path) {
   return path;
 }
 
-struct SpecCase {
+struct PathCase {
   const char* what;
-  std::function<std::string(const std::string& folder)> spec;  // folder ends in "\"
+  std::function<std::string(const std::string& folder)> scanPath;  // folder ends in "\"
   std::vector<std::string> sent;
   std::vector<std::string> left;
 };
 
 }  // namespace
 
-TEST_F(DispatchPass, EveryFormOfPathSpecSendsWhatItNamesAndFilesItBesideIt) {
-  const SpecCase cases[] = {
+TEST_F(DispatchPass, EveryFormOfScanPathSendsWhatItNamesAndFilesItBesideIt) {
+  const PathCase cases[] = {
       {"folder", [](const std::string& f) { return f.substr(0, f.size() - 1); }, {"a.txt", "b.log"}, {}},
       {"folder\\", [](const std::string& f) { return f; }, {"a.txt", "b.log"}, {}},
       {"folder/", [](const std::string& f) { return Slashed(f); }, {"a.txt", "b.log"}, {}},
       {"folder\\*.txt", [](const std::string& f) { return f + "*.txt"; }, {"a.txt"}, {"b.log"}},
       {"folder/?.LOG", [](const std::string& f) { return Slashed(f) + "?.LOG"; }, {"b.log"}, {"a.txt"}},
   };
-  for (const SpecCase& c : cases) {
+  for (const PathCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir folder;
     DeleteFileA((m_senderDir / "vintrawin.journal").c_str());
     ASSERT_TRUE(WriteTextFile(folder / "a.txt", ReceiptText()));
     ASSERT_TRUE(WriteTextFile(folder / "b.log", ReceiptText()));
 
-    EXPECT_EQ(PassResult::kCompleted, Pass(c.spec(folder.Path())));
+    EXPECT_EQ(PassResult::kCompleted, Pass(c.scanPath(folder.Path())));
 
     std::vector<std::string> sent = SentNames();
     std::sort(sent.begin(), sent.end());
@@ -270,11 +270,11 @@ TEST_F(DispatchPass, TwoJobsNamingOneFolderSendEachFileOnce) {
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(WriteTextFile(m_in / ("r" + std::to_string(i) + ".txt"), ReceiptText(0, 150)));
   CWorkerState otherState(m_hStop.Get(), m_claims);
   const HWND view = m_view.Get();
-  const std::string spec = m_in.Path();
+  const std::string scanPath = m_in.Path();
   const std::string sameFolder = Slashed(m_in.Path()) + "*.txt";
   RunPumping([&] {
     std::thread second([&] { ProcessPathSpec(sameFolder.c_str(), 2, view, nullptr, false, otherState); });
-    ProcessPathSpec(spec.c_str(), 1, view, nullptr, false, m_state);
+    ProcessPathSpec(scanPath.c_str(), 1, view, nullptr, false, m_state);
     second.join();
   });
   std::vector<std::string> sent = SentNames();

@@ -1,13 +1,13 @@
-// Path specs: base folder and search pattern of every form a job's paths may hold.
+// Scan paths: base folder and search pattern of every form a job's paths may hold.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/path_spec.h"
+#include "engine/scan_path.h"
 
-TEST(PathSpec, GivesTheBaseFolderAndSearchPatternOfEachForm) {
+TEST(ScanPath, GivesTheBaseFolderAndSearchPatternOfEachForm) {
   struct Case {
-    const char* spec;
+    const char* scanPath;
     const char* base;
     const char* search;
   };
@@ -24,28 +24,28 @@ TEST(PathSpec, GivesTheBaseFolderAndSearchPatternOfEachForm) {
       {"relative\\sub", "relative\\sub\\", "relative\\sub\\*.*"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.scanPath);
     char base[MAX_PATH] = "x";
     char search[MAX_PATH] = "x";
-    ASSERT_TRUE(SplitPathSpec(c.spec, base, search));
+    ASSERT_TRUE(SplitScanPath(c.scanPath, base, search));
     EXPECT_STREQ(c.base, base);
     EXPECT_STREQ(c.search, search);
   }
 }
 
-TEST(PathSpec, ASpecThatWouldNotFitIsRefused) {
+TEST(ScanPath, APathThatWouldNotFitIsRefused) {
   char base[MAX_PATH];
   char search[MAX_PATH];
   // The folder plus "\*.*" must fit as well as the folder.
-  EXPECT_TRUE(SplitPathSpec(std::string(MAX_PATH - 5, 'f').c_str(), base, search));
-  EXPECT_FALSE(SplitPathSpec(std::string(MAX_PATH - 4, 'f').c_str(), base, search));
-  EXPECT_FALSE(SplitPathSpec((std::string(MAX_PATH, 'f') + "\\*.txt").c_str(), base, search));
+  EXPECT_TRUE(SplitScanPath(std::string(MAX_PATH - 5, 'f').c_str(), base, search));
+  EXPECT_FALSE(SplitScanPath(std::string(MAX_PATH - 4, 'f').c_str(), base, search));
+  EXPECT_FALSE(SplitScanPath((std::string(MAX_PATH, 'f') + "\\*.txt").c_str(), base, search));
 }
 
-TEST(PathSpec, FindsTheLastSeparatorOfEitherKind) {
+TEST(ScanPath, FindsTheLastSeparatorOfEitherKind) {
   const char* text = "C:\\a/b\\c.txt";
   EXPECT_EQ(text + 6, FindLastSeparator(text));
   EXPECT_EQ(nullptr, FindLastSeparator("name.txt"));
-  EXPECT_TRUE(IsPatternSpec("C:\\in\\?.txt"));
-  EXPECT_FALSE(IsPatternSpec("C:\\in\\a.txt"));
+  EXPECT_TRUE(IsWildcardPath("C:\\in\\?.txt"));
+  EXPECT_FALSE(IsWildcardPath("C:\\in\\a.txt"));
 }

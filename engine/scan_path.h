@@ -1,4 +1,4 @@
-// A path spec (one ";"-separated piece of a job's paths): its base folder and search pattern.
+// A scan path (one ";"-separated piece of a job's paths): its base folder and search pattern.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +7,11 @@
 // byte of a double-byte character never counts; nullptr when there is none.
 const char* FindLastSeparator(const char* text);
 
-// A spec whose last component holds '*' or '?' (double-byte aware) is a pattern.
-bool IsPatternSpec(const char* spec);
+// A path whose last component holds '*' or '?' (double-byte aware) is a pattern.
+bool IsWildcardPath(const char* scanPath);
 
-// Base folder and search pattern of a spec:
+// Base folder and search pattern of a scan path:
 //   pattern C:\in\*.txt -> base C:\in\, search C:\in\*.txt; *.txt -> base "" (current directory);
 //   C:*.txt -> base C:; folder C:\in or C:\in\ -> base C:\in\, search C:\in\*.*; D:/out/ stays D:/out/.
 // False when either would not fit in MAX_PATH characters.
-bool SplitPathSpec(const char* spec, char (&base)[MAX_PATH], char (&search)[MAX_PATH]);
+bool SplitScanPath(const char* scanPath, char (&base)[MAX_PATH], char (&search)[MAX_PATH]);

@@ -1,0 +1,45 @@
+// Scan path splitting, double-byte aware.
+#include "engine/scan_path.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool Fitted(int written) { return written >= 0 && written < MAX_PATH; }
+
+}  // namespace
+
+const char* FindLastSeparator(const char* text) {
+  const char* last = nullptr;
+  for (const char* p = text; *p; p = CharNextA(p)) {
+    if (IsSeparator(*p)) last = p;
+  }
+  return last;
+}
+
+bool IsWildcardPath(const char* scanPath) {
+  for (const char* p = scanPath; *p; p = CharNextA(p)) {
+    if (*p == '*' || *p == '?') return true;
+  }
+  return false;
+}
+
+bool SplitScanPath(const char* scanPath, char (&base)[MAX_PATH], char (&search)[MAX_PATH]) {
+  if (IsWildcardPath(scanPath)) {
+    const char* separator = FindLastSeparator(scanPath);
+    size_t folder = 0;
+    if (separator) folder = static_cast<size_t>(separator - scanPath + 1);
+    else if (scanPath[0] && !IsDBCSLeadByte(static_cast<BYTE>(scanPath[0])) && scanPath[1] == ':') folder = 2;
+    return Fitted(std::snprintf(base, MAX_PATH, "%.*s", static_cast<int>(folder), scanPath)) &&
+           Fitted(std::snprintf(search, MAX_PATH, "%s", scanPath));
+  }
+  // A folder: append "\" unless its last character already is a separator.
+  const char* last = nullptr;
+  for (const char* p = scanPath; *p; p = CharNextA(p)) last = p;
+  const char* tail = last && IsSeparator(*last) ? "" : "\\";
+  return Fitted(std::snprintf(base, MAX_PATH, "%s%s", scanPath, tail)) &&
+         Fitted(std::snprintf(search, MAX_PATH, "%s*.*", base));
+}
