@@ -379,6 +379,11 @@ TEST(Sheet, ToolTipTextsComeFromTheStringTableByControlNumber) {
 
 // GetGuiResources counts on Windows; Wine answers 0, so there the windows of the thread and the
 // tab icons' handles carry the test.
+static BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
 TEST(Sheet, NoWindowOrGdiObjectOutlivesTheSheet) {
   auto objects = [] {
     return std::make_pair(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
@@ -386,10 +391,7 @@ TEST(Sheet, NoWindowOrGdiObjectOutlivesTheSheet) {
   };
   auto windows = [] {
     int n = 0;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND, LPARAM count) -> BOOL {
-      ++*reinterpret_cast<int*>(count);
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&n));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
     return n;
   };
   std::vector<HICON> tabIcons;

@@ -14,21 +14,40 @@ const char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
 const int kLogViewId = 1004;
 const int kBalloonId = 1012;
 
+struct ClassSearch {
+  const char* name;
+  bool found;
+};
+
+// Enumeration callbacks are named functions: a lambda converts to a cdecl pointer, which the
+// 32-bit build cannot pass where Windows calls back with stdcall.
+BOOL CALLBACK MatchClass(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<ClassSearch*>(param);
+  char cls[64] = {};
+  GetClassNameA(child, cls, sizeof(cls));
+  if (lstrcmpiA(cls, s->name) == 0) s->found = true;
+  return !s->found;
+}
+
+struct ControlSearch {
+  int id;
+  const char* prefix;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<ControlSearch*>(param);
+  if (GetDlgCtrlID(child) != s->id) return TRUE;
+  char cls[64] = {};
+  GetClassNameA(child, cls, sizeof(cls));
+  if (_strnicmp(cls, s->prefix, std::strlen(s->prefix)) != 0) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
 bool HasChildOfClass(HWND parent, const char* className) {
-  struct Search {
-    const char* name;
-    bool found;
-  } search = {className, false};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        char cls[64] = {};
-        GetClassNameA(child, cls, sizeof(cls));
-        if (lstrcmpiA(cls, s->name) == 0) s->found = true;
-        return !s->found;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search = {className, false};
+  EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -51,23 +70,8 @@ HWND FindQuestionBox() {
 }
 
 HWND FindControl(HWND main, int id, const char* classPrefix) {
-  struct Search {
-    int id;
-    const char* prefix;
-    HWND found;
-  } search = {id, classPrefix, nullptr};
-  EnumChildWindows(
-      main,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        char cls[64] = {};
-        GetClassNameA(child, cls, sizeof(cls));
-        if (_strnicmp(cls, s->prefix, std::strlen(s->prefix)) != 0) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search = {id, classPrefix, nullptr};
+  EnumChildWindows(main, MatchControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
