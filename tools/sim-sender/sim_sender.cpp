@@ -25,19 +25,30 @@ std::string JournalPath() {
   return p.substr(0, slash + 1) + "vintrawin.journal";
 }
 
-// One whole line per write, appended: concurrent senders of different ports never interleave.
+// Appends one whole line. Senders of different ports run at once, and an append by one process
+// is not atomic against another under every Windows layer (Wine computes the end, then writes),
+// so a mutex named after the journal's folder serialises the appends of all senders there.
 void Journal(const std::string& line) {
   const std::string path = JournalPath();
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string mutexName = "Local\\vintrawin-journal-";
+  for (char c : path) mutexName += (c == '\\' || c == ':') ? '_' : c;
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, mutexName.c_str());
+  if (mutex) WaitForSingleObject(mutex, 30000);
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      SetFilePointer(h, 0, nullptr, FILE_END);
       DWORD written = 0;
       WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
       CloseHandle(h);
-      return;
+      break;
     }
     Sleep(5);
+  }
+  if (mutex) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
   }
 }
 
