@@ -61,6 +61,10 @@ const MessageMap* CHighColorPropertySheet::GetMessageMap() const {
 }
 
 BOOL CHighColorPropertySheet::OnInitDialog() {
+  // The running flag starts clear, and is cleared before anything here can wait on another
+  // thread: such a wait handles messages sent from outside, and a Start among them sets the flag
+  // for its workers, which end at once when it is cleared behind them.
+  g_bScanning = 0;
   const BOOL result = CPropertySheet::OnInitDialog();
   InitTabImageList();
 
@@ -85,8 +89,7 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   SetActivePage(1);
   SetActivePage(0);
 
-  g_bScanning = 0;
-  // Only now, with the running flag clear: the switches ask for the buttons' own commands.
+  // The switches ask for the buttons' own commands, handled once start-up is done.
   for (UINT command : SwitchCommands(m_arguments)) PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 
   EnableToolTips();
