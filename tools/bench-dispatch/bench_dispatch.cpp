@@ -5,6 +5,7 @@
 // count only makes the run longer.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,7 @@ void WriteReceipts(const std::string& dir, int from, int count) {
 }
 
 // Handles this thread's messages until the worker thread has ended.
-void PumpUntilEnded(std::thread& worker, const bool& done) {
+void PumpUntilEnded(std::thread& worker, const std::atomic<bool>& done) {
   while (!done) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     MSG msg;
@@ -50,7 +51,7 @@ double TimePass(HWND view, CLogFile* logFile, const std::string& dir, int from, 
   HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   CSendClaims claims;
   CWorkerState state(stop, claims);
-  bool done = false;
+  std::atomic<bool> done{false};
   const double start = bench::Now();
   std::thread worker([&] {
     ProcessPathSpec(dir.c_str(), 1, view, logFile, false, state);
@@ -146,16 +147,20 @@ int main(int argc, char** argv) {
   SetWindowTextA(view, "");
   TimeEvents(view, 0, 1000);
   const EventFigures early = TimeEvents(view, 1000, 1000);
+  const double earlyMemory = bench::PrivateMegabytes(GetCurrentProcess());
   const double fillStart = bench::Now();
   TimeEvents(view, 2000, events - 3000);
   const double fill = bench::Now() - fillStart;
   const EventFigures late = TimeEvents(view, events - 1000, 1000);
+  const double lateMemory = bench::PrivateMegabytes(GetCurrentProcess());
   std::printf("log event after %d events: median %.3f ms, mean %.3f ms, max %.1f ms\n", 1000, early.median, early.mean,
               early.max);
   std::printf("log event after %d events: median %.3f ms, mean %.3f ms, max %.1f ms (view %d chars)\n", events,
               late.median, late.mean, late.max, GetWindowTextLengthA(view));
   std::printf("late / early median: %.3f  (goal: within 1.20); mean over all %d events: %.3f ms\n",
               late.median / early.median, events - 3000, fill * 1e3 / (events - 3000));
+  std::printf("private memory after %d events: %.1f MB; after %d events: %.1f MB (goal: bounded by the view's cap)\n",
+              2000, earlyMemory, events, lateMemory);
   DestroyWindow(view);
   DestroyLogLock();
   return 0;

@@ -3,7 +3,6 @@
 // start of its sender.
 //   bench_scan.exe [idle seconds=30] [files=100]
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,34 +26,6 @@ void Pump(double seconds) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
-}
-
-double CpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
-// Committed private memory of the process, from its address space (the counters the system
-// keeps for this are not filled in everywhere), and the working set.
-double PrivateMegabytes() {
-  size_t committed = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
-       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
-  }
-  return static_cast<double>(committed) / (1024.0 * 1024.0);
-}
-
-double WorkingSetMegabytes() {
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
 unsigned long long NowMs() {
@@ -94,19 +65,21 @@ void MeasureFloor(double seconds) {
     threads.push_back(CreateThread(nullptr, 256 * 1024, &SleepOnly, stop, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
   }
   Pump(1.0);
-  const double cpu0 = CpuSeconds();
+  const double cpu0 = bench::CpuSeconds(GetCurrentProcess());
   const double wall0 = bench::Now();
   Pump(seconds);
-  const double cpu = CpuSeconds() - cpu0;
+  const double cpu = bench::CpuSeconds(GetCurrentProcess()) - cpu0;
   const double wall = bench::Now() - wall0;
+  const double memory = bench::PrivateMegabytes(GetCurrentProcess());
   const double end0 = bench::Now();
   SetEvent(stop);
   for (HANDLE thread : threads) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   }
-  std::printf("reference, %d threads that only wake every 500 ms: CPU %.2f%% of one core; ending them %.1f ms\n", kJobs,
-              100.0 * cpu / wall, (bench::Now() - end0) * 1e3);
+  std::printf("reference, %d threads that only wake every 500 ms: CPU %.2f%% of one core, private memory %.1f MB; "
+              "ending them %.1f ms\n",
+              kJobs, 100.0 * cpu / wall, memory, (bench::Now() - end0) * 1e3);
   CloseHandle(stop);
 }
 
@@ -145,19 +118,20 @@ int main(int argc, char** argv) {
   }
 
   MeasureFloor(10.0);
-  const double memoryBefore = PrivateMegabytes();
+  const double memoryBefore = bench::PrivateMegabytes(GetCurrentProcess());
   CRunControl run;
   run.OnStart(request);
   Pump(3.0);  // every worker has begun and made its first cycles
-  const double cpu0 = CpuSeconds();
+  const double cpu0 = bench::CpuSeconds(GetCurrentProcess());
   const double wall0 = bench::Now();
   Pump(idleSeconds);
-  const double cpu = CpuSeconds() - cpu0;
+  const double cpu = bench::CpuSeconds(GetCurrentProcess()) - cpu0;
   const double wall = bench::Now() - wall0;
   std::printf("%d jobs x %d empty folders, idle %.0f s: CPU %.2f%% of one core (%.1f ms per s)\n", kJobs,
               kPathsPerJob, wall, 100.0 * cpu / wall, 1e3 * cpu / wall);
-  std::printf("private committed memory %.1f MB (%.1f MB before Start), working set %.1f MB\n", PrivateMegabytes(),
-              memoryBefore, WorkingSetMegabytes());
+  std::printf("private committed memory %.1f MB (%.1f MB before Start), working set %.1f MB\n",
+              bench::PrivateMegabytes(GetCurrentProcess()),
+              memoryBefore, bench::WorkingSetMegabytes(GetCurrentProcess()));
   std::printf("goals: CPU under 1%% of one core, private memory under 32 MB\n");
 
   const double stopStart = bench::Now();

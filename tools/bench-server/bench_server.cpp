@@ -1,15 +1,15 @@
 // The whole server under Wine, measured from outside against references taken in the same run:
 // per-file cost with an instant sender vs the bare spawn/wait/move loop, 8 ports vs 1, pickup
-// latency, idle CPU and memory with every port scanning, Stop and Restart time with all workers.
+// latency, memory with every port scanning, Stop and Restart time with all workers.
 // Needs a Wine prefix that lists COM1..COM255 (tools/bench-all sets one up).
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/bench_support/bench_support.h"
@@ -90,20 +90,7 @@ class Server {
     server_window::SendCommand(id, 120000);
     return bench::Now() - t;
   }
-  double CpuSeconds() const {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(m_pi.hProcess, &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& f) {
-      return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-  }
-  double PrivateMegabytes() const {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(m_pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-    return static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
-  }
+  double PrivateMegabytes() const { return bench::PrivateMegabytes(m_pi.hProcess); }
   const std::string& App() const { return m_app; }
 
  private:
@@ -142,6 +129,15 @@ double Throughput(int ports, int files, int firstPort) {
   return rate;
 }
 
+// Files per second of `loops` bare send loops running at once, `files` in all.
+double BareLoopsInParallel(int loops, int files) {
+  std::vector<std::thread> threads;
+  const double start = bench::Now();
+  for (int i = 0; i < loops; ++i) threads.emplace_back([&] { bench::BareSendLoop(files / loops); });
+  for (std::thread& t : threads) t.join();
+  return (files / loops) * loops / (bench::Now() - start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +153,14 @@ int main(int argc, char** argv) {
   std::printf("%-52s %11.1f ms %11.1f ms %10.2f %s\n", "per-file cost, instant sender (server vs bare mean)",
               serverMs, bare.mean * 1e3, bare.mean > 0 ? serverMs / (bare.mean * 1e3) : 0, "<= 1.10");
 
-  // 8 ports in parallel vs one.
+  // 8 ports in parallel vs one, beside the same for the bare loop: what this machine allows.
   const double eightRate = Throughput(8, files, 1);
   std::printf("%-52s %10.1f f/s %10.1f f/s %10.2f %s\n", "8 ports in parallel vs 1 port", eightRate, oneRate,
               oneRate > 0 ? eightRate / oneRate : 0, ">= 1.8");
+  const double bareOne = bare.mean > 0 ? 1.0 / bare.mean : 0;
+  const double bareEight = BareLoopsInParallel(8, files);
+  std::printf("%-52s %10.1f f/s %10.1f f/s %10.2f %s\n", "  reference: 8 bare loops in parallel vs 1", bareEight,
+              bareOne, bareOne > 0 ? bareEight / bareOne : 0, "(the machine's ceiling)");
 
   // Every port scanning three empty folders: idle cost, pickup latency, Stop and Restart.
   const std::string root = bench::MakeScratchDir("idle");
@@ -169,7 +169,6 @@ int main(int argc, char** argv) {
     std::string paths;
     for (const char* sub : {"a\\", "b\\", "c\\"}) {
       const std::string folder = root + "j" + std::to_string(p) + sub;
-      CreateDirectoryA((root + "j" + std::to_string(p)).c_str(), nullptr);
       CreateDirectoryA(folder.c_str(), nullptr);
       paths += (paths.empty() ? "" : ";") + folder;
       if (sub[0] == 'a') first.push_back(folder);
@@ -180,12 +179,10 @@ int main(int argc, char** argv) {
     Server server(root, jobs, 1);
     server.Command(kStart);
     Sleep(3000);
-    const double cpu0 = server.CpuSeconds(), wall0 = bench::Now();
-    Sleep(30000);
-    const double cpuShare = (server.CpuSeconds() - cpu0) / (bench::Now() - wall0);
-    std::printf("%-52s %12.2f %% %14s %10s %s\n", ("idle CPU, " + std::to_string(manyPorts) + " jobs x 3 paths").c_str(),
-                cpuShare * 100, "-", "-", "< 1 % of a core");
-    std::printf("%-52s %11.1f MB %14s %10s %s\n", "private memory, same", server.PrivateMegabytes(), "-", "-", "< 32 MB");
+    // Wine reports no CPU times for another process: bench_scan measures the idle CPU in-process.
+    Sleep(10000);
+    std::printf("%-52s %11.1f MB %14s %10s %s\n", ("private memory, " + std::to_string(manyPorts) + " jobs x 3 paths").c_str(),
+                server.PrivateMegabytes(), "-", "-", "< 32 MB");
 
     std::vector<double> latencies;
     for (int i = 0; i < 100; ++i) {

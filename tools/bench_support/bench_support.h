@@ -1,6 +1,8 @@
 // Helpers the benchmarks share: timing, statistics, a scratch folder and the bare send loop.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ Stats Summarise(std::vector<double> samples);
 // A fresh folder under the temp folder (trailing backslash); removed by RemoveTree.
 std::string MakeScratchDir(const char* tag);
 void RemoveTree(const std::string& dir);
+// Kernel plus user CPU seconds a process has used so far.
+double CpuSeconds(HANDLE process);
+// Committed private memory of a process, summed over its address space (the counter the system
+// keeps for this is not filled in everywhere), and its working set.
+double PrivateMegabytes(HANDLE process);
+double WorkingSetMegabytes(HANDLE process);
+
 // Folder of the running benchmark executable, with a trailing backslash.
 std::string ExeDir();
 
