@@ -90,10 +90,7 @@ class ReliabilityTest : public ::testing::Test {
   std::vector<std::string> watched;
 };
 
-// Disabled until it runs clean: on a heavily loaded 2-core machine one run left receipts waiting
-// past the deadline and one read-only receipt filed with no journal line for it. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(ReliabilityTest, DISABLED_ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndSentOnce) {
+TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndSentOnce) {
   WriteSettings({{"COM40", {"in1\\"}, nullptr},
                  {"COM41", {"in2\\"}, nullptr},
                  {"COM42", {"in3\\"}, "*.txt"},
