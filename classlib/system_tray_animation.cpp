@@ -35,7 +35,9 @@ bool CSystemTray::DoStopAnimation() {
   if (m_helper) KillTimer(m_helper.get(), kFrameTimer);
   if (!m_animating) return true;
   m_animating = false;
-  ShowFrame(m_restIcon);
+  // A short animation never showed another frame: the shell need not be asked (every ask is a
+  // round trip to the taskbar, and a sender that prints at once stops one per receipt).
+  if (m_icon != m_restIcon) ShowFrame(m_restIcon);
   return true;
 }
 
