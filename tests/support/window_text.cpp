@@ -35,10 +35,12 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+      if (done && done()) return true;
     }
     if (done && done()) return true;
-    if (GetTickCount() - start >= timeoutMs) return false;
-    Sleep(5);
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeoutMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 20 ? timeoutMs - elapsed : 20, QS_ALLINPUT);
   }
 }
 

@@ -13,8 +13,9 @@ std::string WindowText(HWND hwnd);
 std::string MessageBoxText(HWND box);
 // Checks done() every pollMs until it holds or timeoutMs passes; returns done().
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000, DWORD pollMs = 20);
-// The same on a thread with windows: dispatches this thread's messages while it waits, so its
-// windows' timers and posted messages run. done may be empty: then it pumps for timeoutMs.
+// The same on a thread with windows: dispatches this thread's messages while it waits (done is
+// checked after every message), so its windows' timers and posted messages run. done may be empty:
+// then it pumps for timeoutMs.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 }  // namespace testing_support

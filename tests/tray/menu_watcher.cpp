@@ -1,14 +1,13 @@
 // The menu watcher: finds the popup menu window, reports it, and presses keys in it.
 #include "menu_watcher.h"
 
+#include "support/menu_probe.h"
+
 namespace tray_test {
 
-namespace {
+using testing_support::ShownMenu;
 
-HWND ShownMenu() {
-  HWND menu = FindWindowA("#32768", nullptr);
-  return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
+namespace {
 
 void Press(HWND menu, WPARAM key) {
   PostMessageA(menu, WM_KEYDOWN, key, 0);

@@ -71,22 +71,6 @@ LRESULT CALLBACK MainWindow::Proc(HWND wnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(wnd, message, wParam, lParam);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-      if (done()) return true;
-    }
-    if (done()) return true;
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeoutMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 20 ? timeoutMs - elapsed : 20, QS_ALLINPUT);
-  }
-}
-
 void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }

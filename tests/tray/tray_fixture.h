@@ -9,6 +9,7 @@
 
 #include "classlib/system_tray.h"
 #include "res/resource.h"
+#include "support/window_text.h"
 
 namespace tray_test {
 
@@ -38,9 +39,7 @@ class MainWindow {
   int m_nullMessages = 0;
 };
 
-// Dispatches this thread's messages until done() holds (checked after every message) or timeoutMs
-// passes; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+using testing_support::PumpUntil;
 void PumpFor(DWORD ms);
 
 // Wine's notification area starts with the process's first window; waits until it is there.

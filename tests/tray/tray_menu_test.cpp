@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "menu_watcher.h"
+#include "support/menu_probe.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
+using testing_support::MenuItems;
+using testing_support::MenuItemState;
 
 namespace {
 
@@ -25,26 +28,6 @@ class GreyingTray : public CSystemTray {
     shownMenu = popup;
   }
 };
-
-struct Item {
-  UINT id;
-  bool grayed;
-  bool isDefault;
-};
-
-// The items of a menu as it is shown, separators left out.
-std::vector<Item> ItemsOf(HMENU menu) {
-  std::vector<Item> items;
-  const int count = GetMenuItemCount(menu);
-  for (int position = 0; position < count; ++position) {
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE;
-    if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
-    items.push_back({info.wID, (info.fState & MFS_GRAYED) != 0, (info.fState & MFS_DEFAULT) != 0});
-  }
-  return items;
-}
 
 class TrayMenu : public ::testing::Test {
  protected:
@@ -73,9 +56,9 @@ TEST_F(TrayMenu, RightClickShowsTheMenuAsTheHookLeftIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scanning ? "scanning" : "idle");
     m_tray.scanning = c.scanning;
-    std::vector<Item> shown;
+    std::vector<MenuItemState> shown;
     {
-      MenuWatcher watcher([&](HWND) { shown = ItemsOf(m_tray.shownMenu); }, -1);
+      MenuWatcher watcher([&](HWND) { shown = MenuItems(m_tray.shownMenu); }, -1);
       EXPECT_EQ(1, Click(WM_RBUTTONUP));
       EXPECT_EQ(1, watcher.MenusSeen());
     }

@@ -43,11 +43,6 @@ HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs) {
   return found;
 }
 
-HWND ShownMenu() {
-  HWND menu = FindWindowA("#32768", nullptr);
-  return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
 void PressKey(HWND hwnd, WPARAM key) {
   PostMessageA(hwnd, WM_KEYDOWN, key, 1);
   PostMessageA(hwnd, WM_KEYUP, key, 0xC0000001);
@@ -58,19 +53,6 @@ HWND FocusOfThreadOf(HWND wnd) {
   info.cbSize = sizeof(info);
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(wnd, nullptr), &info)) return nullptr;
   return info.hwndFocus;
-}
-
-std::vector<MenuItemState> MenuItems(HMENU menu) {
-  std::vector<MenuItemState> items;
-  const int count = GetMenuItemCount(menu);
-  for (int position = 0; position < count; ++position) {
-    MENUITEMINFOA info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE;
-    if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
-    items.push_back({info.wID, (info.fState & MFS_GRAYED) != 0, (info.fState & MFS_DEFAULT) != 0});
-  }
-  return items;
 }
 
 std::vector<DWORD> IconPixels(HICON icon) {

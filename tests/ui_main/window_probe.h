@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/menu_probe.h"
 #include "support/window_text.h"
 
 namespace ui_main_test {
@@ -27,24 +28,14 @@ inline std::string BoxText(HWND box) { return testing_support::MessageBoxText(bo
 
 HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 15000);
 
-// The popup menu being shown (window class "#32768"), nullptr when none.
-HWND ShownMenu();
+using testing_support::MenuItems;
+using testing_support::MenuItemState;
+using testing_support::ShownMenu;
+
 // Presses a key in the window (posted), down and up.
 void PressKey(HWND hwnd, WPARAM key);
 // The window that has the keyboard focus on the thread that owns wnd.
 HWND FocusOfThreadOf(HWND wnd);
-
-// One item of a menu: its command, greyed, default (bold).
-struct MenuItemState {
-  UINT id;
-  bool grayed;
-  bool isDefault;
-  bool operator==(const MenuItemState& other) const {
-    return id == other.id && grayed == other.grayed && isDefault == other.isDefault;
-  }
-};
-// The items of a menu in order, separators left out.
-std::vector<MenuItemState> MenuItems(HMENU menu);
 
 // 16x16 pixels of an icon drawn on white, for comparing two icons by what they show.
 std::vector<DWORD> IconPixels(HICON icon);
