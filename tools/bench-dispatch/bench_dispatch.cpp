@@ -93,9 +93,7 @@ int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 500;
   const int events = argc > 2 ? std::atoi(argv[2]) : 100000;
 
-  LoadLibraryA("riched32.dll");
-  const HWND view = CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600,
-                                    400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  const HWND view = bench::MakeHiddenLogView();
   if (!view) {
     std::printf("no RICHEDIT control\n");
     return 1;

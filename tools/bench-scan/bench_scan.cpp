@@ -89,9 +89,7 @@ int main(int argc, char** argv) {
   const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
   const int files = argc > 2 ? std::atoi(argv[2]) : 100;
 
-  LoadLibraryA("riched32.dll");
-  const HWND view = CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600,
-                                    400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  const HWND view = bench::MakeHiddenLogView();
   g_pLogView = view;
 
   const std::string root = bench::MakeScratchDir("scan");

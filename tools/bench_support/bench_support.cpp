@@ -31,6 +31,12 @@ Stats Summarise(std::vector<double> samples) {
   return s;
 }
 
+HWND MakeHiddenLogView() {
+  LoadLibraryA("riched32.dll");
+  return CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600, 400, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
 double CpuSeconds(HANDLE process) {
   FILETIME created, exited, kernel, user;
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;

@@ -19,6 +19,9 @@ Stats Summarise(std::vector<double> samples);
 // A fresh folder under the temp folder (trailing backslash); removed by RemoveTree.
 std::string MakeScratchDir(const char* tag);
 void RemoveTree(const std::string& dir);
+// A hidden rich edit log view, as the Log page has; nullptr when the control cannot be made.
+HWND MakeHiddenLogView();
+
 // Kernel plus user CPU seconds a process has used so far.
 double CpuSeconds(HANDLE process);
 // Committed private memory of a process, summed over its address space (the counter the system
