@@ -52,14 +52,16 @@ fs_session_start() {
   "$fs_wineserver" -k >/dev/null 2>&1 || true
   "$fs_wineserver" -w >/dev/null 2>&1 || true
   "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock
-  # Start Wine's own services now, detached from every pipe: started by the first test they
-  # would inherit its output and keep ctest waiting for an end of file that never comes.
-  "$fs_wine64" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   local display
   display=$(fs_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
   Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 9>&- &
   local xvfb_pid=$!
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  # Start Wine's own services now, detached from every pipe: started by the first test they
+  # would inherit its output and keep ctest waiting for an end of file that never comes. The
+  # display must be there first: the desktop process starts here, and one started without a
+  # display leaves every window of the session without a driver.
+  DISPLAY=":$display" "$fs_wine64" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
   cat >"$dir/session.env" <<ENV
 export WINEPREFIX='$prefix'
 export WINEDEBUG=-all
