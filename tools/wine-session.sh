@@ -49,6 +49,7 @@ fs_session_start() {
   "$fs_wine64" wineboot -i >"$dir/wineboot.log" 2>&1 9>&-
   # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
   "$fs_wine64" regedit "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" >>"$dir/wineboot.log" 2>&1 9>&-
+  "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$dir/wineboot.log" 2>&1 9>&-
   "$fs_wineserver" -k >/dev/null 2>&1 || true
   "$fs_wineserver" -w >/dev/null 2>&1 || true
   "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock
