@@ -3,12 +3,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Moves fullPath to base + subfolder + name. When that name is taken there, the file goes under
 // the lowest free "stem (n).ext" (n from 2) instead, so an older receipt of the same name stays.
 // Never deletes: false, with *pdwError set and the file where it was, when it cannot be moved.
-bool FileAway(const char* fullPath, const char* base, const char* subfolder, const char* name, DWORD* pdwError);
+// Wide names, so a name the code page cannot hold is filed as it is.
+bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std::wstring& subfolder,
+              const std::wstring& name, DWORD* pdwError);
 
 // base + subfolder + name, with " (n)" before the name's extension when n is 2 or more; false
 // when it would not fit in MAX_PATH characters.
-bool FormatFilingTarget(char (&target)[MAX_PATH], const char* base, const char* subfolder, const char* name,
-                        unsigned n);
+bool FormatFilingTarget(std::wstring* target, const std::wstring& base, const std::wstring& subfolder,
+                        const std::wstring& name, unsigned n);

@@ -23,5 +23,9 @@ std::vector<HANDLE> WaitHandlingSentMessages(std::vector<HANDLE> handles, DWORD 
       Sleep(1);
     }
   }
+  // Only the first group was waited on: the others may have ended meanwhile too.
+  for (auto it = handles.begin(); it != handles.end();) {
+    it = WaitForSingleObject(*it, 0) == WAIT_TIMEOUT ? it + 1 : handles.erase(it);
+  }
   return handles;
 }

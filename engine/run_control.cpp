@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "engine/activity_log.h"
 #include "engine/engine_globals.h"
+#include "engine/send_claims.h"
 #include "engine/message_pump.h"
 #include "engine/scan_worker.h"
 #include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
 #include "engine/system_error.h"
 #include "settings/com_ports.h"
+#include "settings/settings_paths.h"
 
 namespace {
 
@@ -43,9 +47,39 @@ void MoveAll(std::vector<Item>& from, std::vector<Item>& to) {
   from.clear();
 }
 
+// A line of run control's own, without a port.
+void LogRed(const std::string& message, CLogFile* pLogFile) {
+  LogEvent(message.c_str(), 0, g_pLogView, pLogFile, kLogRed, false);
+}
+
+std::string SystemReason(DWORD error) {
+  char reason[kMessageRoom] = "";
+  FormatSystemError(error, reason, sizeof(reason));
+  return reason;
+}
+
+// Sets a flag for one scope.
+class CTransition {
+ public:
+  explicit CTransition(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~CTransition() { m_flag = false; }
+  CTransition(const CTransition&) = delete;
+  CTransition& operator=(const CTransition&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
 }  // namespace
 
-CRunControl::CRunControl() : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+std::string JournalPathBesideExe() {
+  const std::string ini = IniPathForExecutable(RunningExecutablePath().c_str());
+  return ini.substr(0, ini.size() - 4) + ".journal";
+}
+
+CRunControl::CRunControl(std::string journalPath)
+    : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      m_pJournal(std::make_unique<CReceiptJournal>(std::move(journalPath))) {}
 
 CRunControl::~CRunControl() { EndScanning(); }
 
@@ -55,29 +89,46 @@ RunState CRunControl::GetState() const {
 }
 
 void CRunControl::OnStart(const StartRequest& request) {
-  if (m_state != RunState::kIdle || g_bScanning.load() != 0) return;
-  if (request.showLogPage) request.showLogPage();
-  // Finishers of an earlier Start end first: their ports may have rows now.
-  if (!m_finishers.empty()) EndWorkers(GetTickCount() + kStopGraceMs);
-  InitScanning(request.strSenderPath);
-  OpenLogFile(request.strLogFile);
-  ResetEvent(m_hStop.Get());
+  if (m_bInTransition || m_state != RunState::kIdle || g_bScanning.load() != 0) return;
+  {
+    CTransition transition(m_bInTransition);
+    if (request.showLogPage) request.showLogPage();
+    // Finishers of an earlier Start end first: their ports may have rows now.
+    if (!m_finishers.empty()) EndWorkers(GetTickCount() + kStopGraceMs);
+    InitScanning(request.strSenderPath);
+    OpenLogFile(request.strLogFile);
+    if (!m_hStop) m_hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!m_hStop) {
+      // Without it no worker could be told to stop: none is started.
+      LogRed("Cannot start scanning: " + SystemReason(GetLastError()), m_pLogFile.get());
+      return;
+    }
+    ResetEvent(m_hStop.Get());
+    CheckJournal();
+    AdoptOrphans();
 
-  bool started = false;
-  const size_t rows = std::min(request.rows.size(), static_cast<size_t>(kMaxJobs));
-  for (size_t i = 0; i < rows; ++i) {
-    const JobRow& row = request.rows[i];
-    std::unique_ptr<ScanJob> job = MakeJob(ParseComNumber(row.label.c_str()), request.bBalloon);
-    std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", row.paths.c_str());
-    HandTo(*job);
-    started = Launch(std::move(job), m_hScanThreads[i]) || started;
+    bool started = false;
+    const size_t rows = std::min(request.rows.size(), static_cast<size_t>(kMaxJobs));
+    for (size_t i = 0; i < rows; ++i) {
+      const JobRow& row = request.rows[i];
+      std::unique_ptr<ScanJob> job = MakeJob(ParseComNumber(row.label.c_str()), request.bBalloon);
+      std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", row.paths.c_str());
+      HandTo(*job);
+      started = Launch(std::move(job), m_hScanThreads[i]) || started;
+    }
+    LaunchFinishers(request.bBalloon);
+    if (started) m_state = RunState::kStarting;
   }
-  LaunchFinishers(request.bBalloon);
-  if (started) m_state = RunState::kStarting;
+  if (std::exchange(m_bStopPending, false)) OnStop();
 }
 
 void CRunControl::OnStop() {
+  if (m_bInTransition) {
+    m_bStopPending = true;
+    return;
+  }
   if (m_state != RunState::kStarting) return;
+  CTransition transition(m_bInTransition);
   m_state = RunState::kStopping;
   EndWorkers(GetTickCount() + kStopGraceMs);
   DestroyLogLock();
@@ -92,6 +143,8 @@ void CRunControl::OnRestart(const StartRequest& request) {
 
 void CRunControl::EndScanning() {
   const DWORD deadline = GetTickCount() + kStopGraceMs;
+  CTransition transition(m_bInTransition);
+  m_bStopPending = false;
   m_state = RunState::kStopping;
   if (HasWorkers()) EndWorkers(deadline);
   if (!m_handedOverSends.empty() || !m_handedOverUnfiled.empty()) {
@@ -101,8 +154,9 @@ void CRunControl::EndScanning() {
     for (const PendingSend& pending : m_handedOverSends) processes.push_back(pending.hProcess.Get());
     WaitHandlingSentMessages(processes, RemainingUntil(deadline));
     CWorkerState state(nullptr, m_claims);
+    state.pJournal = m_pJournal.get();
     MoveAll(m_handedOverUnfiled, state.unfiled);
-    RetryUnfiled(state);
+    RetryUnfiled(LogTarget{0, g_pLogView, m_pLogFile.get(), false}, state);
     for (PendingSend& pending : m_handedOverSends) {
       if (WaitForSingleObject(pending.hProcess.Get(), 0) != WAIT_OBJECT_0) continue;
       DWORD code = 0;
@@ -114,7 +168,8 @@ void CRunControl::EndScanning() {
       const LogTarget log{pending.file.nPort, g_pLogView, m_pLogFile.get(), false};
       ConcludeSend(log, std::move(pending.file), code, sysError, state);
     }
-    // A sender still running is left to finish; its file stays in the watched folder.
+    // A sender still running is left to finish; its file stays in the watched folder, and its
+    // send stays open in the journal: the next start files it as an interrupted print.
     m_handedOverSends.clear();
     m_handedOverUnfiled.clear();
   }
@@ -155,8 +210,40 @@ void CRunControl::OpenLogFile(const std::string& path) {
   LogEvent(message.c_str(), 0, g_pLogView, nullptr, kLogRed, false);
 }
 
+void CRunControl::CheckJournal() {
+  DWORD error = m_pJournal->TakeWriteError();
+  if (error == ERROR_SUCCESS && m_pJournal->Open(&error)) return;
+  LogRed("Cannot write the receipt journal \"" + m_pJournal->Path() + "\", sending goes on without it: " +
+         SystemReason(error), m_pLogFile.get());
+}
+
+void CRunControl::AdoptOrphans() {
+  std::set<unsigned> carried;
+  for (const PendingSend& pending : m_handedOverSends) carried.insert(pending.file.nJournalSeq);
+  for (const UnfiledFile& unfiled : m_handedOverUnfiled) carried.insert(unfiled.file.nJournalSeq);
+  for (const JournalEntry& entry : m_pJournal->OpenEntries()) {
+    if (carried.count(entry.nSeq)) continue;
+    UnfiledFile orphan;
+    orphan.file.nPort = entry.nPort;
+    orphan.file.strFile = entry.strSent;
+    orphan.file.wstrBase = entry.wstrBase;
+    orphan.file.wstrName = entry.wstrName;
+    orphan.file.strKey = ClaimKey(entry.wstrBase + entry.wstrName);
+    orphan.file.identity = entry.identity;
+    orphan.file.nJournalSeq = entry.nSeq;
+    // Ended: filed by its exit code. Never ended: it may or may not have printed, so it is
+    // never sent again by itself; it goes to error\, where people look.
+    const bool printed = entry.bEnded && entry.dwCode == 0 && entry.dwSysError == 0;
+    orphan.pszSubfolder = printed ? L"done\\" : L"error\\";
+    orphan.bInterrupted = !entry.bEnded;
+    m_claims.Claim(orphan.file.strKey);
+    m_handedOverUnfiled.push_back(std::move(orphan));
+  }
+}
+
 std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, bool balloon) {
   auto job = std::make_unique<ScanJob>(m_hStop.Get(), m_claims);
+  job->state.pJournal = m_pJournal.get();
   job->nPort = nPort;
   job->pLogView = g_pLogView;
   job->pLogFile = m_pLogFile.get();
@@ -213,22 +300,35 @@ void CRunControl::EndWorkers(DWORD deadline) {
   for (const Worker* worker : workers) threads.push_back(worker->hThread.Get());
 
   const std::vector<HANDLE> stuck = WaitHandlingSentMessages(threads, RemainingUntil(deadline));
+  std::vector<int> forcedPorts;
   for (Worker* worker : workers) {
     if (std::find(stuck.begin(), stuck.end(), worker->hThread.Get()) != stuck.end()) {
-      // The last resort. What it carried is not trusted; its claims stay, so its files are
-      // not sent again by this process. It may have held the log lock: make a fresh one.
+      // The last resort, for a worker caught in a call that does not return (a share that does
+      // not answer). What it carries is taken back like any other's; the send it was making stays
+      // open in the journal and is taken up by the next Start.
       TerminateThread(worker->hThread.Get(), kWorkerForced);
       WaitForSingleObject(worker->hThread.Get(), 1000);
-      CreateLogLock();
-    } else {
-      TakeBack(*worker->job);
+      forcedPorts.push_back(worker->job->nPort);
     }
+    TakeBack(*worker->job);
     worker->hThread.Close();
     worker->job.reset();
   }
   m_finishers.clear();
   // A worker that began after the first clear may have set the flag again.
   g_bScanning.store(0);
+  // Claims of what was handed back stay; those a forced worker held for files it never sent go.
+  std::set<std::string> carried;
+  for (const PendingSend& pending : m_handedOverSends) carried.insert(pending.file.strKey);
+  for (const UnfiledFile& unfiled : m_handedOverUnfiled) carried.insert(unfiled.file.strKey);
+  m_claims.KeepOnly(carried);
+  if (forcedPorts.empty()) return;
+  // A forced worker may have held the log lock; every worker has ended, so no thread waits on it.
+  CreateLogLock();
+  for (int port : forcedPorts) {
+    LogEvent("Worker did not stop within the grace period and was ended; its receipts are taken up at the next Start\r\n",
+             port, g_pLogView, m_pLogFile.get(), kLogRed, true);
+  }
 }
 
 void CRunControl::TakeBack(ScanJob& job) {

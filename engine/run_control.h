@@ -12,6 +12,7 @@
 
 #include "engine/log_file.h"
 #include "engine/log_view.h"
+#include "engine/receipt_journal.h"
 #include "engine/scan_job.h"
 #include "engine/scoped_handle.h"
 #include "engine/send_claims.h"
@@ -38,9 +39,13 @@ constexpr int kMaxJobs = 256;
 // How long Stop waits for the workers before it ends them forcibly.
 constexpr DWORD kStopGraceMs = 2000;
 
+// The receipt journal beside the running server: its settings file's name, ending ".journal".
+std::string JournalPathBesideExe();
+
 class CRunControl {
  public:
-  CRunControl();
+  // journalPath: where sends are recorded so that a receipt survives the server's end.
+  explicit CRunControl(std::string journalPath = JournalPathBesideExe());
   // Ends scanning as the window's destruction does.
   ~CRunControl();
   CRunControl(const CRunControl&) = delete;
@@ -63,6 +68,7 @@ class CRunControl {
   // Files sent and not filed, carried to the next Start's worker of their port.
   size_t HandedOverUnfiled() const { return m_handedOverUnfiled.size(); }
   const CSendClaims& Claims() const { return m_claims; }
+  const CReceiptJournal& Journal() const { return *m_pJournal; }
 
  private:
   struct Worker {
@@ -71,6 +77,11 @@ class CRunControl {
   };
 
   void InitScanning(const std::string& senderPath);
+  // Says in red when the journal cannot be written; sending goes on without its protection.
+  void CheckJournal();
+  // Sends the journal holds open that nothing in this process carries (left by an earlier run of
+  // the server, or by a worker ended forcibly) join what is handed to this Start's workers.
+  void AdoptOrphans();
   void OpenLogFile(const std::string& path);
   std::unique_ptr<ScanJob> MakeJob(int nPort, bool balloon);
   // Gives a job what was handed over for its port.
@@ -79,8 +90,8 @@ class CRunControl {
   bool Launch(std::unique_ptr<ScanJob> job, Worker& worker);
   // Workers that only finish what was handed over for ports without a row.
   void LaunchFinishers(bool balloon);
-  // Signals the stop, waits until the deadline handling sent messages, ends the rest forcibly,
-  // and takes back what each ended worker carried.
+  // Signals the stop, waits until the deadline handling sent messages, ends the rest forcibly
+  // (each said in red), and takes back what each ended worker carried.
   void EndWorkers(DWORD deadline);
   bool HasWorkers() const;
   void TakeBack(ScanJob& job);
@@ -91,7 +102,12 @@ class CRunControl {
   std::unique_ptr<CLogViewWriter> m_pLogWriter;
   CHandle m_hStop;
   CSendClaims m_claims;
+  std::unique_ptr<CReceiptJournal> m_pJournal;
   std::vector<PendingSend> m_handedOverSends;
   std::vector<UnfiledFile> m_handedOverUnfiled;
   RunState m_state = RunState::kIdle;
+  // Start, Stop and the window's end wait handling sent messages, so a command sent from outside
+  // can arrive in the middle of one: a Start then is ignored, a Stop carried out afterwards.
+  bool m_bInTransition = false;
+  bool m_bStopPending = false;
 };

@@ -37,7 +37,7 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   for (;;) {
     const bool done = job.bFinishOnly ? job.state.unfiled.empty() : g_bScanning.load() == 0;
     if (done || WaitForSingleObject(job.state.StopEvent(), kScanCycleMs) != WAIT_TIMEOUT) break;
-    RetryUnfiled(job.state);
+    RetryUnfiled(log, job.state);
     for (const std::string& piece : pieces) {
       const PassResult result =
           ProcessPathSpec(piece.c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);

@@ -8,7 +8,7 @@
 #include <string>
 
 // The claim key of a path: full, with "/" read as "\", upper case, as the file system compares.
-std::string ClaimKey(const char* path);
+std::string ClaimKey(const std::wstring& path);
 
 class CSendClaims {
  public:
@@ -17,6 +17,9 @@ class CSendClaims {
   void Release(const std::string& key);
   bool IsClaimed(const std::string& key) const;
   size_t Count() const;
+  // Drops every claim but these: after workers ended forcibly, what they held and did not send
+  // may be taken again.
+  void KeepOnly(const std::set<std::string>& keys);
 
  private:
   mutable std::mutex m_mutex;

@@ -41,20 +41,37 @@ bool StartSender(char* commandLine, CHandle* pProcess, DWORD* pdwSysError) {
   return true;
 }
 
+namespace {
+
+constexpr DWORD kPollMs = 50;
+
+// Waits until the process ends or hStop (may be null) is signalled; true when stopped first.
+// Should the wait itself fail, the process is asked until it has ended: a sender read as
+// "ended" while it still prints would have its file moved away under it.
+bool WaitForEndOrStop(HANDLE hProcess, HANDLE hStop) {
+  const HANDLE waits[] = {hProcess, hStop};
+  const DWORD result = WaitForMultipleObjects(hStop ? 2 : 1, waits, FALSE, INFINITE);
+  if (result == WAIT_OBJECT_0) return false;
+  if (result == WAIT_OBJECT_0 + 1) return true;
+  for (;;) {
+    DWORD code = 0;
+    if (!GetExitCodeProcess(hProcess, &code) || code != STILL_ACTIVE) return false;
+    if (hStop && WaitForSingleObject(hStop, kPollMs) == WAIT_OBJECT_0) return true;
+    if (!hStop) Sleep(kPollMs);
+  }
+}
+
+}  // namespace
+
 DWORD WaitForSender(HANDLE hProcess, DWORD* pdwSysError, HANDLE hStop, bool* pbStopped) {
   *pdwSysError = 0;
   *pbStopped = false;
   {
     CSenderBusy busy;
-    if (hStop) {
-      const HANDLE waits[] = {hProcess, hStop};
-      if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        *pbStopped = true;
-        *pdwSysError = ERROR_OPERATION_ABORTED;
-        return 0;
-      }
-    } else {
-      WaitForSingleObject(hProcess, INFINITE);
+    if (WaitForEndOrStop(hProcess, hStop)) {
+      *pbStopped = true;
+      *pdwSysError = ERROR_OPERATION_ABORTED;
+      return 0;
     }
   }
   DWORD code = 0;

@@ -8,17 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_identity.h"
 #include "engine/scoped_handle.h"
 
+class CReceiptJournal;
 class CSendClaims;
 
-// One file as the pass files it: where it is, its folder, its name, and its claim.
+// One file as the pass sends and files it.
 struct SentFile {
   int nPort = 0;
-  std::string strFile;  // full path
-  std::string strBase;  // base folder, ending in a separator or empty (current directory)
-  std::string strName;  // name within the base folder
-  std::string strKey;   // claim key, held until the file is filed or given up
+  std::string strFile;    // the path the sender is given: the long name, or the short one when
+                          // only that fits the code page
+  std::wstring wstrBase;  // base folder, ending in a separator or empty (current directory)
+  std::wstring wstrName;  // the long name within the base folder
+  std::string strKey;     // claim key, held until the file is filed or given up
+  FileIdentity identity;  // when it was found ready; a file that differs is another receipt
+  unsigned nJournalSeq = 0;  // its send in the receipt journal; 0 when not journaled
+
+  std::wstring FullPath() const { return wstrBase + wstrName; }
 };
 
 // A sender still running when its worker stopped; its file is claimed until it is filed.
@@ -27,12 +34,12 @@ struct PendingSend {
   CHandle hProcess;
 };
 
-// A file sent but not filed: not sent again while its size and last write time stay the same.
+// A file sent but not filed: not sent again while it stays the same file.
 struct UnfiledFile {
   SentFile file;
-  const char* pszSubfolder = "error\\";
-  ULONGLONG nSize = 0;
-  FILETIME ftLastWrite = {};
+  const wchar_t* pszSubfolder = L"error\\";
+  // Its send was cut off (the server ended during the print): said once, then filed in error\.
+  bool bInterrupted = false;
 };
 
 class CWorkerState {
@@ -46,8 +53,12 @@ class CWorkerState {
 
   std::vector<PendingSend> pending;
   std::vector<UnfiledFile> unfiled;
-  // Paths reported as too long in this run: each is reported once.
-  std::set<std::string> reportedTooLong;
+  // Paths reported in this run (too long, a name the sender cannot be given): each said once.
+  std::set<std::string> reported;
+  // Scan paths whose folder could not be reached at the last pass: said when it goes and comes.
+  std::set<std::string> unreachable;
+  // Where sends are recorded; borrowed, null when none is kept.
+  CReceiptJournal* pJournal = nullptr;
 
  private:
   HANDLE m_hStop;

@@ -11,6 +11,22 @@
 
 HANDLE g_hAppMutex = nullptr;
 
+bool IsAnotherInstance(bool created, DWORD error) {
+  if (created) return error == ERROR_ALREADY_EXISTS;
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
+}
+
+bool ClaimSingleInstance() {
+  if (CHandle running{OpenMutexA(MUTEX_ALL_ACCESS, TRUE, kAppMutexName)}) return false;
+  // Two servers would print every receipt twice: a mutex that exists (made between the check
+  // above and here) or that we may not open (another user's server) refuses too. Any other
+  // failure leaves the program running unguarded rather than not at all.
+  CHandle mutex(CreateMutexA(nullptr, TRUE, kAppMutexName));
+  if (IsAnotherInstance(mutex.IsValid(), GetLastError())) return false;
+  g_hAppMutex = mutex.Detach();
+  return true;
+}
+
 CString ChmHelpPath(const char* helpPath) {
   CString path(helpPath);
   path.MakeUpper();
@@ -34,12 +50,10 @@ BOOL CServerApp::InitInstance() {
   title.LoadString(IDS_APP_TITLE);
   SetAppName(title);
 
-  if (CHandle running{OpenMutexA(MUTEX_ALL_ACCESS, TRUE, kAppMutexName)}) {
+  if (!ClaimSingleInstance()) {
     AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONERROR);
     return FALSE;
   }
-  // Without the mutex the program runs unguarded.
-  g_hAppMutex = CreateMutexA(nullptr, TRUE, kAppMutexName);
 
   SetHelpFilePath(ChmHelpPath(m_pszHelpFilePath));
   AfxInitRichEdit();

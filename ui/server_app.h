@@ -12,6 +12,12 @@ constexpr char kAppMutexName[] = "OstrelVintraServerAppMutex";
 // The single-instance mutex, held from start-up until the main window has closed.
 extern HANDLE g_hAppMutex;
 
+// Whether CreateMutexA's outcome (a handle or none, and the last error) says that another server
+// holds the name: it exists already, or it exists and may not be opened.
+bool IsAnotherInstance(bool created, DWORD error);
+// Takes the single-instance mutex into g_hAppMutex; false when another server runs.
+bool ClaimSingleInstance();
+
 // The help file beside the executable: the whole path upper-cased, every ".HLP" made ".CHM".
 CString ChmHelpPath(const char* helpPath);
 

@@ -7,6 +7,7 @@
 
 #include "engine/dispatch_fixture.h"
 #include "engine/engine_globals.h"
+#include "engine/file_names.h"
 #include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
 #include "engine/sender_run.h"
@@ -60,7 +61,7 @@ TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
 
   // Later cycles neither send it again nor say more, while the filing keeps failing.
   for (int cycle = 0; cycle < 3; ++cycle) {
-    RetryUnfiled(m_state);
+    RetryUnfiled(LogTarget{3, m_view.Get(), nullptr, false}, m_state);
     Pass(scanPath);
   }
   EXPECT_EQ(1u, Journal().size());
@@ -69,7 +70,7 @@ TEST_F(DispatchMends, AFileThatCannotBeFiledStaysIsSaidOnceAndIsNotSentAgain) {
 
   // Once the way is free the next cycle files it, silently and without sending it again.
   ASSERT_TRUE(DeleteFileA((m_in / "done").c_str()));
-  RetryUnfiled(m_state);
+  RetryUnfiled(LogTarget{3, m_view.Get(), nullptr, false}, m_state);
   Pass(scanPath);
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
   EXPECT_FALSE(FileExists(m_in / "a.txt"));
@@ -87,7 +88,7 @@ TEST_F(DispatchMends, AnUnfiledFileThatChangesIsANewReceiptAndOneThatGoesIsForgo
   ASSERT_EQ(1u, m_state.unfiled.size());
 
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText(42) + "a new receipt under the old name\n"));
-  RetryUnfiled(m_state);
+  RetryUnfiled(LogTarget{3, m_view.Get(), nullptr, false}, m_state);
   Pass(scanPath);
   const auto runs = Journal();
   ASSERT_EQ(2u, runs.size());
@@ -95,7 +96,7 @@ TEST_F(DispatchMends, AnUnfiledFileThatChangesIsANewReceiptAndOneThatGoesIsForgo
   ASSERT_EQ(1u, m_state.unfiled.size());
 
   ASSERT_TRUE(DeleteFileA((m_in / "a.txt").c_str()));
-  RetryUnfiled(m_state);
+  RetryUnfiled(LogTarget{3, m_view.Get(), nullptr, false}, m_state);
   EXPECT_TRUE(m_state.unfiled.empty());
   EXPECT_EQ(0u, m_claims.Count());
 }
@@ -217,8 +218,8 @@ TEST_F(DispatchMends, AnExitCodeThatCannotBeReadIsSaidInMaroonAndTheFileGoesToEr
   SentFile file;
   file.nPort = 2;
   file.strFile = m_in / "a.txt";
-  file.strBase = m_in.Path();
-  file.strName = "a.txt";
+  file.wstrBase = WideFromAnsi(m_in.Path());
+  file.wstrName = L"a.txt";
   const HWND view = m_view.Get();
   RunPumping([&] { ConcludeSend(LogTarget{2, view, nullptr, true}, file, code, sysError, m_state); });
   std::string systemText = SystemText(sysError);

@@ -83,10 +83,27 @@ TEST_F(DispatchPass, BarePatternWorksInTheCurrentDirectory) {
   EXPECT_EQ((std::vector<std::string>{"b.log"}), ListFiles(m_in.Path()));
 }
 
-TEST_F(DispatchPass, MissingFolderCreatesNothingAndSaysNothing) {
-  EXPECT_EQ(PassResult::kCompleted, Pass(m_in / "missing"));
-  EXPECT_FALSE(DirExists(m_in / "missing"));
-  EXPECT_EQ("", m_view.Text());
+// A typo, a renamed folder or a share that is away: said once when it goes and once when it is
+// back, never at every pass; nothing is created meanwhile.
+TEST_F(DispatchPass, AFolderThatCannotBeReachedIsSaidOnceAndAgainWhenItIsBack) {
+  for (const char* spec : {"missing", "missing\\", "missing\\*.txt"}) {
+    SCOPED_TRACE(spec);
+    TempDir root;
+    CWorkerState state(m_hStop.Get(), m_claims);
+    const std::string scanPath = root / spec;
+    const size_t before = m_view.Lines().size();
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(PassResult::kCompleted, Pass(scanPath, state));
+    EXPECT_FALSE(DirExists(root / "missing"));
+    auto lines = m_view.Lines();
+    ASSERT_EQ(before + 1, lines.size());
+    EXPECT_EQ(0u, lines.back().find("COM3 red Cannot reach folder \"" + scanPath + "\": "));
+
+    ASSERT_TRUE(CreateDirectoryA((root / "missing").c_str(), nullptr));
+    for (int pass = 0; pass < 2; ++pass) Pass(scanPath, state);
+    lines = m_view.Lines();
+    ASSERT_EQ(before + 2, lines.size());
+    EXPECT_EQ("COM3 navy Folder can be reached again: \"" + scanPath + "\"", lines.back());
+  }
   EXPECT_TRUE(Journal().empty());
 }
 

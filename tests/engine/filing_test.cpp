@@ -3,10 +3,22 @@
 
 #include <string>
 
+#include "engine/file_names.h"
 #include "engine/filing.h"
 #include "support/test_support.h"
 
 using namespace testing_support;
+
+namespace {
+
+std::wstring W(const std::string& text) { return WideFromAnsi(text); }
+
+bool FileAwayA(const std::string& full, const std::string& base, const char* subfolder, const std::string& name,
+               DWORD* error) {
+  return FileAway(W(full), W(base), W(subfolder), W(name), error);
+}
+
+}  // namespace
 
 TEST(FilingTarget, PutsTheNumberBeforeTheExtension) {
   struct Case {
@@ -22,14 +34,14 @@ TEST(FilingTarget, PutsTheNumberBeforeTheExtension) {
       {".receipt", 2, "C:\\in\\done\\.receipt (2)"},
   };
   for (const Case& c : cases) {
-    char target[MAX_PATH];
-    ASSERT_TRUE(FormatFilingTarget(target, "C:\\in\\", "done\\", c.name, c.n));
-    EXPECT_STREQ(c.expected, target);
+    std::wstring target;
+    ASSERT_TRUE(FormatFilingTarget(&target, L"C:\\in\\", L"done\\", W(c.name), c.n));
+    EXPECT_EQ(W(c.expected), target);
   }
-  char target[MAX_PATH];
-  const std::string name(MAX_PATH - 15, 'n');
-  EXPECT_TRUE(FormatFilingTarget(target, "C:\\in\\", "done\\", name.c_str(), 1));
-  EXPECT_FALSE(FormatFilingTarget(target, "C:\\in\\", "done\\", name.c_str(), 2));
+  std::wstring target;
+  const std::wstring name(MAX_PATH - 15, L'n');
+  EXPECT_TRUE(FormatFilingTarget(&target, L"C:\\in\\", L"done\\", name, 1));
+  EXPECT_FALSE(FormatFilingTarget(&target, L"C:\\in\\", L"done\\", name, 2));
 }
 
 TEST(FileAway, MovesIntoTheSubfolder) {
@@ -37,7 +49,7 @@ TEST(FileAway, MovesIntoTheSubfolder) {
   ASSERT_TRUE(CreateDirectoryA((dir / "done").c_str(), nullptr));
   ASSERT_TRUE(WriteTextFile(dir / "a.txt", "receipt"));
   DWORD error = 0;
-  EXPECT_TRUE(FileAway((dir / "a.txt").c_str(), dir.Path().c_str(), "done\\", "a.txt", &error));
+  EXPECT_TRUE(FileAwayA(dir / "a.txt", dir.Path(), "done\\", "a.txt", &error));
   EXPECT_EQ("receipt", ReadTextFile(dir / "done\\a.txt"));
   EXPECT_FALSE(FileExists(dir / "a.txt"));
 }
@@ -49,7 +61,7 @@ TEST(FileAway, TakesTheLowestFreeNumberAmongManyCopies) {
   for (int n = 2; n <= 40; ++n) ASSERT_TRUE(WriteTextFile(dir / ("error\\r (" + std::to_string(n) + ").txt"), "old"));
   ASSERT_TRUE(WriteTextFile(dir / "r.txt", "newest"));
   DWORD error = 0;
-  EXPECT_TRUE(FileAway((dir / "r.txt").c_str(), dir.Path().c_str(), "error\\", "r.txt", &error));
+  EXPECT_TRUE(FileAwayA(dir / "r.txt", dir.Path(), "error\\", "r.txt", &error));
   EXPECT_EQ("newest", ReadTextFile(dir / "error\\r (41).txt"));
   EXPECT_EQ("1", ReadTextFile(dir / "error\\r.txt"));
   EXPECT_EQ(41u, ListFiles(dir / "error").size());
@@ -59,7 +71,7 @@ TEST(FileAway, AFailedMoveLeavesTheFileAndSaysWhy) {
   TempDir dir;
   ASSERT_TRUE(WriteTextFile(dir / "a.txt", "receipt"));
   DWORD error = 0;
-  EXPECT_FALSE(FileAway((dir / "a.txt").c_str(), dir.Path().c_str(), "done\\", "a.txt", &error));
+  EXPECT_FALSE(FileAwayA(dir / "a.txt", dir.Path(), "done\\", "a.txt", &error));
   EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), error);
   EXPECT_EQ("receipt", ReadTextFile(dir / "a.txt"));
 
@@ -68,7 +80,7 @@ TEST(FileAway, AFailedMoveLeavesTheFileAndSaysWhy) {
   ASSERT_TRUE(CreateDirectoryA((dir / "done").c_str(), nullptr));
   ASSERT_TRUE(WriteTextFile(dir / name, "receipt"));
   ASSERT_TRUE(WriteTextFile(dir / ("done\\" + name), "older"));
-  EXPECT_FALSE(FileAway((dir / name).c_str(), dir.Path().c_str(), "done\\", name.c_str(), &error));
+  EXPECT_FALSE(FileAwayA(dir / name, dir.Path(), "done\\", name, &error));
   EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), error);
   EXPECT_EQ("receipt", ReadTextFile(dir / name));
   EXPECT_EQ("older", ReadTextFile(dir / ("done\\" + name)));

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "engine/engine_globals.h"
+#include "engine/file_names.h"
 #include "engine/engine_test_support.h"
 #include "engine/run_control.h"
 #include "engine/scan_worker.h"
@@ -27,7 +29,7 @@ class RunControlTest : public ::testing::Test {
     g_pTray = &m_tray;
     g_hIconSmall = LoadIcon(nullptr, IDI_APPLICATION);
     g_hIconBusy = LoadIcon(nullptr, IDI_WARNING);
-    m_run = std::make_unique<CRunControl>();
+    m_run = std::make_unique<CRunControl>(JournalPath());
   }
   void TearDown() override {
     m_run.reset();
@@ -56,6 +58,8 @@ class RunControlTest : public ::testing::Test {
     return PumpUntil([&] { return CountLines(line) >= count; }, timeoutMs);
   }
   std::vector<SenderRun> Journal() const { return ReadJournal(m_senderDir.Path()); }
+  // The receipt journal of this test's run control (not the sender stand-in's journal).
+  std::string JournalPath() const { return m_senderDir / "server.journal"; }
 
   TempDir m_senderDir;
   CScopedIni m_ini;
@@ -337,4 +341,121 @@ TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
   // Left to finish: its file stays where it was.
   EXPECT_TRUE(FileExists(slow + "slow.txt"));
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
+}
+
+namespace {
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity identity;
+  DWORD error = 0;
+  EXPECT_EQ(IdentityRead::kRead, ReadIdentityOf(WideFromAnsi(path), L"", &identity, &error)) << path;
+  return identity;
+}
+
+}  // namespace
+
+// What the server was doing when it died is read back at the next Start: a print that never
+// ended goes to error\ with a red line and is never sent again by itself; one that ended is filed
+// by its exit code; a file that changed since is a new receipt.
+TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
+  const std::string folder = Folder({{"interrupted.txt", ReceiptText()}, {"printed.txt", ReceiptText()},
+                                     {"nack.txt", ReceiptText()}, {"rewritten.txt", ReceiptText()}});
+  struct Case {
+    const char* name;
+    bool ended;
+    DWORD code;
+  };
+  const Case cases[] = {
+      {"interrupted.txt", false, 0}, {"printed.txt", true, 0},  {"nack.txt", true, 42},
+      {"rewritten.txt", false, 0},   {"gone.txt", false, 0},
+  };
+  {
+    CReceiptJournal earlier(JournalPath());
+    DWORD error = 0;
+    ASSERT_TRUE(earlier.Open(&error));
+    for (const Case& c : cases) {
+      const std::string path = folder + c.name;
+      const FileIdentity identity = FileExists(path) ? IdentityOf(path) : FileIdentity();
+      const unsigned seq = earlier.Sent(3, path, WideFromAnsi(folder), WideFromAnsi(c.name), identity);
+      ASSERT_NE(0u, seq);
+      if (c.ended) earlier.Ended(seq, c.code, 0);
+    }
+  }  // the server dies
+  ASSERT_TRUE(WriteTextFile(folder + "rewritten.txt", ReceiptText() + "the next receipt under the same name\n"));
+  m_run = std::make_unique<CRunControl>(JournalPath());
+
+  m_run->OnStart(Request({{"COM3", folder}}));
+  ASSERT_TRUE(PumpUntil([&] {
+    return ListFiles(folder + "done").size() == 2 && ListFiles(folder + "error").size() == 2 && ListFiles(folder).empty();
+  }));
+  m_run->OnStop();
+  EXPECT_EQ((std::vector<std::string>{"printed.txt", "rewritten.txt"}), ListFiles(folder + "done"));
+  EXPECT_EQ((std::vector<std::string>{"interrupted.txt", "nack.txt"}), ListFiles(folder + "error"));
+  const auto runs = Journal();
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(folder + "rewritten.txt", runs[0].file);
+  for (const char* name : {"interrupted.txt", "rewritten.txt", "gone.txt"}) {
+    EXPECT_EQ(1u, CountLines("COM3 red Print interrupted (the server ended while sending \"" + folder + name +
+                             "\"): check the printer before putting the file back"))
+        << name;
+  }
+  const auto lines = m_view.Lines();
+  EXPECT_EQ(3, std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("Print interrupted") != std::string::npos; }));
+  EXPECT_TRUE(m_run->Journal().OpenEntries().empty());
+  EXPECT_EQ("", ReadTextFile(JournalPath()));
+}
+
+TEST_F(RunControlTest, AJournalThatCannotBeWrittenIsSaidAtStartAndSendingGoesOn) {
+  m_run = std::make_unique<CRunControl>(m_senderDir / "no such folder\\server.journal");
+  const std::string folder = Folder({{"a.txt", ReceiptText()}});
+  m_run->OnStart(Request({{"COM3", folder}}));
+  ASSERT_TRUE(WaitForLines("COM3 green File successfully sent!", 1));
+  m_run->OnStop();
+  const auto lines = m_view.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(0u, lines[0].find("- red Cannot write the receipt journal \"" + m_senderDir.Path() +
+                              "no such folder\\server.journal\", sending goes on without it: "))
+      << lines[0];
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(folder + "done"));
+}
+
+// A worker caught in a call that does not return is ended after the grace period, said in red;
+// what it carried is handed on, and a file it had only claimed is sent by the next Start.
+TEST_F(RunControlTest, AWorkerHeldUpPastTheGracePeriodIsEndedAndWhatItHeldIsHandedOn) {
+  const std::string folder = Folder({{"a.txt", ReceiptText()}, {"done", "not a folder"}});
+  const StartRequest request = Request({{"COM3", folder + "*.txt"}});
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1 && CountLines("COM3 green File successfully sent!") == 1; }));
+
+  // Another thread holds the log lock, so the worker's next line never gets written.
+  CHandle held(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  CHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  std::thread holder([&] {
+    EnterCriticalSection(&g_csLog);
+    SetEvent(held.Get());
+    // Never left: run control replaces the lock after the forced end.
+    WaitForSingleObject(release.Get(), INFINITE);
+  });
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held.Get(), 10000));
+  ASSERT_TRUE(WriteTextFile(folder + "b.txt", ReceiptText()));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 2; }));
+
+  m_run->OnStop();
+  SetEvent(release.Get());
+  holder.join();
+  EXPECT_EQ(RunState::kIdle, m_run->GetState());
+  EXPECT_EQ(1u, CountLines("COM3 red Worker did not stop within the grace period and was ended; its receipts are taken "
+                           "up at the next Start"));
+  EXPECT_EQ(1u, m_run->HandedOverUnfiled());
+  EXPECT_EQ(1u, m_run->Claims().Count());
+
+  ASSERT_TRUE(DeleteFileA((folder + "done").c_str()));
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil([&] { return ListFiles(folder + "done").size() == 2; }));
+  m_run->OnStop();
+  const auto runs = Journal();
+  ASSERT_EQ(2u, runs.size());
+  EXPECT_EQ(folder + "a.txt", runs[0].file);
+  EXPECT_EQ(folder + "b.txt", runs[1].file);
 }

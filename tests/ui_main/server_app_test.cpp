@@ -43,6 +43,24 @@ TEST(ServerApp, HelpPathIsUpperCasedWithEveryHlpMadeChm) {
   for (const auto& c : cases) EXPECT_STREQ(c.chm, ChmHelpPath(c.help)) << c.help;
 }
 
+// Two servers print every receipt twice: a name that exists or may not be opened refuses.
+TEST(ServerApp, AMutexThatExistsOrIsDeniedMeansAnotherServer) {
+  struct Case {
+    bool created;
+    DWORD error;
+    bool another;
+  };
+  const Case cases[] = {
+      {true, ERROR_SUCCESS, false},         {true, ERROR_ALREADY_EXISTS, true},
+      {false, ERROR_ALREADY_EXISTS, true},  {false, ERROR_ACCESS_DENIED, true},
+      {false, ERROR_INVALID_HANDLE, false},  // an unrelated failure: run unguarded, not at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.created << " " << c.error);
+    EXPECT_EQ(c.another, IsAnotherInstance(c.created, c.error));
+  }
+}
+
 TEST(ServerApp, SecondInstanceShowsMessage109AndBuildsNoWindow) {
   CHandle first(CreateMutexA(nullptr, FALSE, kAppMutexName));
   ASSERT_TRUE(first.IsValid());

@@ -5,6 +5,8 @@
 //   #sleep <ms>   wait that long before exiting (a slow printer)
 //   #exit <code>  exit with that code (default 0); any 32-bit value, e.g. 3221225477 for a crash
 //   #id <text>    a tag copied into the journal, so a test can count the sends of each receipt
+//   #started <path>  create an empty file there once the receipt has been read, so a test knows
+//                 the sender holds this content before it changes the file
 // Every run appends one line to vintrawin.journal beside this exe:
 //   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms>
 // where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime).
@@ -56,6 +58,7 @@ struct Directives {
   unsigned long exitCode = 0;
   unsigned long sleepMs = 0;
   std::string id;
+  std::string startedMarker;
 };
 
 // Reads the directive lines at the top of the file; returns false when it cannot be opened.
@@ -76,6 +79,7 @@ bool ReadDirectives(const char* file, long long* size, Directives* out) {
     if (std::strncmp(line, "#exit ", 6) == 0) out->exitCode = std::strtoul(line + 6, nullptr, 10);
     if (std::strncmp(line, "#sleep ", 7) == 0) out->sleepMs = std::strtoul(line + 7, nullptr, 10);
     if (std::strncmp(line, "#id ", 4) == 0) out->id.assign(line + 4, std::strcspn(line + 4, "\r"));
+    if (std::strncmp(line, "#started ", 9) == 0) out->startedMarker.assign(line + 9, std::strcspn(line + 9, "\r"));
     line = next;
   }
   return true;
@@ -93,6 +97,11 @@ int main(int argc, char** argv) {
   const bool opened = ReadDirectives(file, &size, &d);
   if (!opened) d.exitCode = 30;        // input file not found
   else if (argc != 4) d.exitCode = 10;  // invalid argument count
+  if (!d.startedMarker.empty()) {
+    HANDLE marker = CreateFileA(d.startedMarker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
+  }
   if (d.sleepMs) Sleep(d.sleepMs);
 
   char line[1024];

@@ -1,0 +1,40 @@
+// File identities from the open file's information, and the one rule for "gone".
+#include "engine/file_identity.h"
+
+#include "engine/scoped_handle.h"
+
+namespace {
+
+ULONGLONG Join(DWORD high, DWORD low) { return (static_cast<ULONGLONG>(high) << 32) | low; }
+
+bool IsFolder(const std::wstring& folder) {
+  // An empty base folder is the current directory, which is there.
+  if (folder.empty()) return true;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+bool ReadIdentity(HANDLE file, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  identity->nSize = Join(info.nFileSizeHigh, info.nFileSizeLow);
+  identity->nLastWrite = Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  identity->dwVolume = info.dwVolumeSerialNumber;
+  identity->nIndex = Join(info.nFileIndexHigh, info.nFileIndexLow);
+  return true;
+}
+
+IdentityRead ReadIdentityOf(const std::wstring& path, const std::wstring& folder, FileIdentity* identity,
+                            DWORD* pdwError) {
+  *pdwError = ERROR_SUCCESS;
+  CHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file && ReadIdentity(file.Get(), identity)) return IdentityRead::kRead;
+  *pdwError = GetLastError();
+  // A path error or a share that is away says nothing about the file: only a folder that is
+  // there without it does.
+  if (*pdwError == ERROR_FILE_NOT_FOUND && IsFolder(folder)) return IdentityRead::kGone;
+  return IdentityRead::kUnknown;
+}
