@@ -7,6 +7,7 @@
 
 #include "engine/activity_log.h"
 #include "engine/engine_globals.h"
+#include "engine/file_identity.h"
 #include "engine/file_names.h"
 #include "engine/filing.h"
 #include "engine/receipt_journal.h"
@@ -137,19 +138,6 @@ void CreateSubfolder(const char* base, const char* name) {
   char path[MAX_PATH];
   const int written = std::snprintf(path, sizeof(path), "%s%s", base, name);
   if (written > 0 && written < MAX_PATH) CreateDirectoryA(path, nullptr);
-}
-
-// Whether the folder is there; when not, *pdwError says why.
-bool IsFolder(const std::wstring& folder, DWORD* pdwError) {
-  if (folder.empty()) return true;  // the current directory
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *pdwError = GetLastError();
-    return false;
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
-  *pdwError = ERROR_DIRECTORY;
-  return false;
 }
 
 // A folder that cannot be listed is said once when it goes, and once when it is back: a typo, a

@@ -7,14 +7,17 @@ namespace {
 
 ULONGLONG Join(DWORD high, DWORD low) { return (static_cast<ULONGLONG>(high) << 32) | low; }
 
-bool IsFolder(const std::wstring& folder) {
-  // An empty base folder is the current directory, which is there.
+}  // namespace
+
+bool IsFolder(const std::wstring& folder, DWORD* pdwError) {
   if (folder.empty()) return true;
   const DWORD attributes = GetFileAttributesW(folder.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  DWORD error = ERROR_SUCCESS;
+  if (attributes == INVALID_FILE_ATTRIBUTES) error = GetLastError();
+  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) error = ERROR_DIRECTORY;
+  if (pdwError && error != ERROR_SUCCESS) *pdwError = error;
+  return error == ERROR_SUCCESS;
 }
-
-}  // namespace
 
 bool ReadIdentity(HANDLE file, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION info;

@@ -21,6 +21,10 @@ struct FileIdentity {
 
 bool ReadIdentity(HANDLE file, FileIdentity* identity);
 
+// Whether the folder is there (an empty one is the current directory); when not, *pdwError
+// (may be null) says why.
+bool IsFolder(const std::wstring& folder, DWORD* pdwError = nullptr);
+
 enum class IdentityRead {
   kRead,     // the file is there; identity filled
   kGone,     // positively gone: its folder can be listed and the file is not in it

@@ -90,6 +90,7 @@ RunState CRunControl::GetState() const {
 
 void CRunControl::OnStart(const StartRequest& request) {
   if (m_bInTransition || m_state != RunState::kIdle || g_bScanning.load() != 0) return;
+  m_bStopPending = false;
   {
     CTransition transition(m_bInTransition);
     if (request.showLogPage) request.showLogPage();

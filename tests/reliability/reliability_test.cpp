@@ -6,7 +6,9 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "reliability/receipt_accounting.h"
@@ -53,14 +55,41 @@ bool WaitUntil(double seconds, const std::function<bool()>& done) {
   return true;
 }
 
-// Files still waiting in a folder: plain ASCII names that the job's pattern takes.
+// Files still waiting in a folder that the job's pattern takes (names outside the code page too).
 size_t Pending(const std::string& folder, const char* suffix) {
   size_t n = 0;
   for (const std::string& name : ListFiles(folder)) {
-    if (name.find('?') != std::string::npos) continue;
     if (name.size() >= std::strlen(suffix) && name.compare(name.size() - std::strlen(suffix), std::string::npos, suffix) == 0) ++n;
   }
   return n;
+}
+
+// The paths of the sends a server's receipt journal holds open without an end: the prints that
+// were in progress, or about to start, when the server died.
+std::set<std::string> OpenSendsWithoutEnd(const std::string& journalPath) {
+  std::map<std::string, std::string> sent;  // seq -> path
+  const std::string text = ReadTextFile(journalPath);
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+      const size_t tab = line.find('\t', at);
+      fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    if (fields.size() < 2) continue;
+    if (fields[0] == "S" && fields.size() == 10) sent[fields[1]] = fields[7];
+    else sent.erase(fields[1]);  // ended or closed
+  }
+  std::set<std::string> paths;
+  for (const auto& open : sent) paths.insert(open.second);
+  return paths;
 }
 
 struct Job {
@@ -100,16 +129,19 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
                  {"COM46", {"in7\\"}, nullptr},
                  {"COM47", {"in8\\"}, nullptr}},
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "server.log") + "\r\n");
-  ServerProcess server(app, "-start -hide");
-  ASSERT_TRUE(server.WaitForWindow(30));
+  auto server = std::make_unique<ServerProcess>(app, "-start -hide");
+  ASSERT_TRUE(server->WaitForWindow(30));
 
   const int kReceipts = 2000;
   std::mt19937 random(12345);
   std::map<std::string, unsigned long> expectedExit;
   std::vector<std::string> untouchable;  // not matching the job's pattern: must stay as they are
   std::vector<std::thread> writers;
-  int nonAnsi = 0;
+  std::set<std::string> nonAnsiIds;
+  std::map<std::string, std::string> replacedBy;  // receipts the shop rewrote during their print
   unsigned long long restartBeganMs = 0, restartEndedMs = 0;
+  std::map<std::string, std::string> pathOf;  // where each receipt was dropped
+  std::set<std::string> interruptedPaths;     // sends the server's journal held open when it died
   for (int i = 0; i < kReceipts; ++i) {
     const std::string folder = watched[static_cast<size_t>(i) % watched.size()];
     const std::string id = "R" + std::to_string(i);
@@ -117,6 +149,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     const unsigned long sleepMs = (i % 5 == 0) ? random() % 60 : 0;
     std::string path = folder + (i % 7 == 0 ? "repeat.txt" : id + ".txt");
     if (i % 7 == 0 && FileExists(path)) path = folder + id + ".txt";
+    pathOf[id] = path;
 
     if (i % 100 == 3) {
       // A name the ANSI code page cannot hold.
@@ -129,8 +162,20 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       DWORD written = 0;
       WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
       CloseHandle(h);
-      ++nonAnsi;
+      nonAnsiIds.insert(id);
       expectedExit[id] = 0;
+    } else if (i % 113 == 5) {
+      // Rewritten by the shop software once the sender holds it: both contents print once.
+      const std::string marker = root / (id + ".started");
+      ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
+      const std::string next = id + "b";
+      writers.emplace_back([path, marker, next] {
+        for (int wait = 0; wait < 6000 && !FileExists(marker); ++wait) Sleep(5);
+        WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
+      });
+      replacedBy[id] = next;
+      pathOf[next] = path;
+      expectedExit[next] = 0;
     } else if (i % 50 == 0) {
       // Held open by a slow writer: must not be sent before the writer is done.
       writers.emplace_back([path, id, exitCode] {
@@ -154,19 +199,25 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       untouchable.push_back(dat);
     }
     if (i == kReceipts / 5) {
-      EXPECT_TRUE(server.Command(kRestart));
+      EXPECT_TRUE(server->Command(kRestart));
     }
     if (i == 2 * kReceipts / 5) {
-      EXPECT_TRUE(server.Command(kStop));
-      Sleep(1000);
-      EXPECT_TRUE(server.Command(kStart));
+      EXPECT_TRUE(server->Command(kStop));
+      EXPECT_TRUE(server->Command(kStart));
+    }
+    if (i == kReceipts / 2) {
+      // The server dies in the middle of prints and is started again.
+      server->Kill();
+      interruptedPaths = OpenSendsWithoutEnd(app + "FiscalServer.journal");
+      server = std::make_unique<ServerProcess>(app, "-start -hide");
+      ASSERT_TRUE(server->WaitForWindow(30));
     }
     if (i == 3 * kReceipts / 5) {
-      EXPECT_TRUE(server.Apply());
+      EXPECT_TRUE(server->Apply());
     }
     if (i == 4 * kReceipts / 5) {
       restartBeganMs = NowMs();
-      EXPECT_TRUE(server.Command(kRestart));
+      EXPECT_TRUE(server->Command(kRestart));
       restartEndedMs = NowMs();
     }
     Sleep(random() % 25);
@@ -179,35 +230,53 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     return pending == 0;
   });
   EXPECT_TRUE(drained) << "receipts still waiting after the run";
-  EXPECT_TRUE(server.Running());
-  ASSERT_TRUE(server.Close(30));
+  EXPECT_TRUE(server->Running());
+  ASSERT_TRUE(server->Close(30));
   // The log file, put in force by the Apply and emptied by the last Restart, holds every send since.
   const std::string logFile = ReadTextFile(root / "server.log");
 
   // Account for every receipt.
   const auto found = FindReceipts(watched);
   const auto runs = RunsById(app);
-  size_t filed = 0, stayed = 0;
+  auto sendsOf = [&](const std::string& id) { return runs.count(id) ? runs.at(id).size() : 0u; };
+  size_t sentOnce = 0, refused = 0, interrupted = 0;
+  for (const auto& replaced : replacedBy) {
+    // The first content was overwritten by the shop itself: it printed at most once.
+    EXPECT_LE(sendsOf(replaced.first), 1u) << replaced.first;
+  }
   for (const auto& expected : expectedExit) {
     const std::string& id = expected.first;
     const auto where = found.find(id);
     ASSERT_NE(where, found.end()) << "receipt " << id << " is lost";
     ASSERT_EQ(1u, where->second.size()) << "receipt " << id << " exists more than once";
     const Place place = where->second[0].place;
-    const auto sent = runs.find(id);
-    const size_t sends = sent == runs.end() ? 0 : sent->second.size();
-    if (place == Place::Watched) {
-      ++stayed;
-      EXPECT_EQ(0u, sends) << id << " was sent but left in the watched folder";
+    const size_t sends = sendsOf(id);
+    EXPECT_NE(Place::Watched, place) << id << " stayed in the watched folder";
+    if (nonAnsiIds.count(id) && sends == 0) {
+      // No exact name for the sender: in error\ with its reason, never sent under another name.
+      EXPECT_EQ(Place::Error, place) << id;
+      ++refused;
       continue;
     }
-    ++filed;
-    ASSERT_EQ(1u, sends) << "receipt " << id << " reached the printer " << sends << " times";
-    EXPECT_EQ(expected.second, sent->second[0].exitCode) << id;
+    EXPECT_LE(sends, 1u) << "receipt " << id << " reached the printer " << sends << " times";
+    sentOnce += sends;
+    if (interruptedPaths.count(pathOf[id]) && place == Place::Error) {
+      // In the middle of its send when the server died: whether or not its sender got to run,
+      // it is filed as an interrupted print and never sent again.
+      ++interrupted;
+      continue;
+    }
+    if (sends != 1) {
+      ADD_FAILURE() << "receipt " << id << " reached the printer " << sends << " times; it is in "
+                    << (place == Place::Done ? "done" : place == Place::Error ? "error" : "the watched folder");
+      continue;
+    }
+    EXPECT_EQ(expected.second, runs.at(id)[0].exitCode) << id;
     EXPECT_EQ(expected.second == 0 ? Place::Done : Place::Error, place) << id;
   }
-  // Only names the ANSI code page cannot hold may stay behind, and each with a reason in the log.
-  EXPECT_LE(stayed, static_cast<size_t>(nonAnsi));
+  // At most one print in progress per port when the server was killed.
+  EXPECT_LE(interrupted, interruptedPaths.size());
+  EXPECT_LE(interruptedPaths.size(), size_t{8});
   for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
 
   // One outcome line in the log file per run of the sender since the last Restart (runs that
@@ -223,9 +292,20 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_GE(OutcomeLines(logFile), runsAfterRestart);
   EXPECT_LE(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
   EXPECT_EQ(0u, CountOf(logFile, "\r\r\n"));
-  EXPECT_EQ(filed, allRuns - (runs.count("") ? runs.at("").size() : 0));
-  std::printf("[ receipts ] %d dropped, %zu filed, %zu stayed (names outside the code page), %zu sender runs\n",
-              kReceipts, filed, stayed, allRuns);
+  // Every run of the sender is a receipt's: none unaccounted for.
+  EXPECT_EQ(0u, runs.count(""));
+  if (runs.count("")) {
+    for (const SenderRun& run : runs.at("")) {
+      ADD_FAILURE() << "a run without a receipt: " << run.file << " size " << run.size << " exit " << run.exitCode
+                    << " started " << run.startedMs;
+    }
+  }
+  size_t replacedRuns = 0;
+  for (const auto& replaced : replacedBy) replacedRuns += sendsOf(replaced.first);
+  EXPECT_EQ(sentOnce + replacedRuns, allRuns);
+  std::printf("[ receipts ] %d dropped, %zu sent once, %zu interrupted by the kill (in error), %zu names refused "
+              "into error, %zu replaced during their print, %zu sender runs\n",
+              kReceipts, sentOnce, interrupted, refused, replacedBy.size(), allRuns);
 }
 
 TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing) {
@@ -263,33 +343,34 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   EXPECT_TRUE(server.Command(kRestart));
   EXPECT_TRUE(filedIn(root / "in2\\", "missing.txt"));
 
-  // A watched folder deleted and made again while scanning runs.
+  // A watched folder deleted and made again while scanning runs: said once each way.
   RemoveTree(root / "in1");
-  Sleep(1500);
+  const std::string gone = "Cannot reach folder \"" + (root / "in1\\") + "\"";
+  EXPECT_TRUE(WaitUntil(30, [&] { return server.LogText().find(gone) != std::string::npos; }));
   ASSERT_TRUE(CreateDirectoryA((root / "in1").c_str(), nullptr));
   ASSERT_TRUE(DropReceipt(root / "in1\\again.txt", "again", 0, 0));
   EXPECT_TRUE(filedIn(root / "in1\\", "again.txt"));
+  EXPECT_EQ(1u, CountOf(server.LogText(), gone));
+  EXPECT_EQ(1u, CountOf(server.LogText(), "Folder can be reached again: \"" + (root / "in1\\") + "\""));
 
-  // The log file's folder removed: scanning goes on; the next Start says it cannot open the file.
+  // The log file's folder removed while stopped: the next Start says it cannot open the file,
+  // and scanning goes on without it.
   EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the Apply did not put the log file in force";
+  EXPECT_TRUE(server.Command(kStop));
   RemoveTree(root / "logs");
-  const bool logFolderGone = !DirExists(root / "logs");
-  ASSERT_TRUE(DropReceipt(root / "in2\\afterlog.txt", "afterlog", 0, 0));
-  EXPECT_TRUE(filedIn(root / "in2\\", "afterlog.txt"));
-  EXPECT_TRUE(server.Command(kRestart));
+  ASSERT_FALSE(DirExists(root / "logs"));
+  EXPECT_TRUE(server.Command(kStart));
   ASSERT_TRUE(DropReceipt(root / "in2\\afterrestart.txt", "afterrestart", 0, 0));
   EXPECT_TRUE(filedIn(root / "in2\\", "afterrestart.txt"));
   const std::string log = server.LogText();
-  if (logFolderGone) {
-    EXPECT_NE(std::string::npos, log.find("Cannot open log file")) << log;
-  }
+  EXPECT_NE(std::string::npos, log.find("Cannot open log file")) << log;
   EXPECT_NE(std::string::npos, log.find("General error")) << log;
   EXPECT_TRUE(server.Running());
   ASSERT_TRUE(server.Close(30));
 
   // Each of them reached the printer exactly once.
   const auto runs = RunsById(app);
-  for (const char* id : {"crash", "slow", "missing", "again", "afterlog", "afterrestart"}) {
+  for (const char* id : {"crash", "slow", "missing", "again", "afterrestart"}) {
     EXPECT_EQ(1u, runs.count(id) ? runs.at(id).size() : 0u) << id;
   }
 }

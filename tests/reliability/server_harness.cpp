@@ -61,6 +61,12 @@ bool ServerProcess::Running() const {
   return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+void ServerProcess::Kill() {
+  if (!m_process.hProcess) return;
+  TerminateProcess(m_process.hProcess, 1);
+  WaitForSingleObject(m_process.hProcess, 10000);
+}
+
 bool ServerProcess::WaitForWindow(double seconds) { return server_window::WaitForMainWindow(seconds); }
 
 bool ServerProcess::Command(int id) { return server_window::SendCommand(id, 90000); }

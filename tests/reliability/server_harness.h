@@ -31,6 +31,8 @@ class ServerProcess {
   std::string LogText();  // the log view's text
   bool Close(double seconds);  // closes the window, answers Yes; true when the process ended
   bool Running() const;
+  // Ends the process at once, as a crash or Task Manager would; its senders run on.
+  void Kill();
 
  private:
   PROCESS_INFORMATION m_process = {};
