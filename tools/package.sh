@@ -3,7 +3,7 @@
 # the server, its help file, README.txt and an example FiscalServer.ini (the two text files with
 # CRLF line ends, for Notepad). The sender stand-in stays out: it is a test tool.
 #   tools/package.sh [OUTDIR]   writes the archive into OUTDIR (default dist/) and prints its path
-# FS_X86_BIN names another folder of the 32-bit build than build/x86/bin.
+# FS_X86_BIN packs the programs of another folder than build/x86/bin, as they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/dist}
@@ -17,6 +17,12 @@ if [ -z "$major" ] || [ -z "$minor" ] || [ -z "$patch" ]; then
 fi
 version=$major.$minor.$patch
 
+# What is packed is built from the sources as they are (a no-op when the build is current).
+if [ -z "${FS_X86_BIN:-}" ]; then
+  [ -f "$root/build/x86/CMakeCache.txt" ] || { echo "package: build/x86 is not set up (run tools/build.sh)" >&2; exit 1; }
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  cmake --build "$root/build/x86" --target FiscalServer fs_help -j"${FS_JOBS:-2}" >/dev/null
+fi
 for f in FiscalServer.exe FiscalServer.chm; do
   [ -f "$bin/$f" ] || { echo "package: $bin/$f is missing (tools/build.sh builds it)" >&2; exit 1; }
 done
