@@ -10,7 +10,7 @@ out=${1:-$root/dist}
 bin=${FS_X86_BIN:-$root/build/x86/bin}
 
 # The version is set in res/version.h only.
-number() { sed -n "s/^#define FS_VERSION_$1 \([0-9][0-9]*\)\$/\1/p" "$root/res/version.h"; }
+number() { sed -n "s/^#define[[:space:]]\+FS_VERSION_$1[[:space:]]\+\([0-9]\+\)[[:space:]]*\$/\1/p" "$root/res/version.h"; }
 major=$(number MAJOR) minor=$(number MINOR) patch=$(number PATCH)
 if [ -z "$major" ] || [ -z "$minor" ] || [ -z "$patch" ]; then
   echo "package: no version numbers in res/version.h" >&2; exit 1
