@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 mingw-w64-tools
           wine wine64 xvfb imagemagick googletest cmake make fp-utils ccache)
+packages+=(zip unzip)  # the shop's download (tools/package.sh) and its test
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

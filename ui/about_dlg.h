@@ -1,4 +1,5 @@
-// CAboutDlg: the About box (dialog 100), its first line the application title.
+// CAboutDlg: the About box (dialog 100), its first line the application title; its second line,
+// the version, is fixed text that the template takes from res/version.h.
 #pragma once
 
 #include "classlib/cstring.h"

@@ -1,0 +1,83 @@
+// The shop's archive as a shop gets it: its name, its files, a 32-bit Windows program, the README.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "package/package_files.h"
+#include "res/version.h"
+#include "support/test_support.h"
+
+namespace {
+
+using package_files::ArchiveDir;
+using package_files::ListEntries;
+using package_files::UnpackedDir;
+using testing_support::ReadTextFile;
+
+TEST(PackageArchive, IsNamedAfterTheVersion) {
+  EXPECT_EQ(std::vector<std::string>{"FiscalServer-" FS_VERSION_TEXT "-win32.zip"}, ListEntries(ArchiveDir()));
+}
+
+// The server, its help and the two texts; no folders, and no sender stand-in (a test tool).
+TEST(PackageArchive, HoldsTheServerItsHelpAReadmeAndExampleSettings) {
+  const std::vector<std::string> expected = {"FiscalServer.chm", "FiscalServer.exe", "FiscalServer.ini",
+                                             "README.txt"};
+  EXPECT_EQ(expected, ListEntries(UnpackedDir()));
+}
+
+TEST(PackageArchive, ServerIsA32BitWindowsProgramWithoutConsole) {
+  const package_files::PeHeader header = package_files::ReadPeHeader(UnpackedDir() + "FiscalServer.exe");
+  ASSERT_TRUE(header.valid);
+  EXPECT_EQ(IMAGE_FILE_MACHINE_I386, header.machine);
+  EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, header.magic);
+  EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, header.subsystem);
+}
+
+TEST(PackageArchive, HelpFileIsACompiledHelpFile) {
+  EXPECT_EQ("ITSF", ReadTextFile(UnpackedDir() + "FiscalServer.chm").substr(0, 4));
+}
+
+// Notepad of older Windows shows a file with bare line feeds as one long line.
+TEST(PackageArchive, TextFilesHaveWindowsLineEnds) {
+  for (const char* name : {"README.txt", "FiscalServer.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadTextFile(UnpackedDir() + name);
+    ASSERT_FALSE(text.empty());
+    size_t lines = 0, bare = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\n') continue;
+      ++lines;
+      if (i == 0 || text[i - 1] != '\r') ++bare;
+    }
+    EXPECT_GT(lines, 10u);
+    EXPECT_EQ(0u, bare);
+  }
+}
+
+// What the shop's IT person looks for in README.txt.
+TEST(PackageArchive, ReadmeTellsTheShopWhatItNeeds) {
+  const std::string readme = ReadTextFile(UnpackedDir() + "README.txt");
+  const struct {
+    const char* topic;
+    const char* text;
+  } cases[] = {
+      {"the version", "Version " FS_VERSION_TEXT "\r\n"},
+      {"the sender to put beside it", "vintrawin.exe"},
+      {"first start", "First start"},
+      {"unattended start", "FiscalServer.exe -start -hide"},
+      {"the Startup folder", "Startup folder"},
+      {"the settings file", "FiscalServer.ini"},
+      {"the sender's settings file", "vintrawin.ini"},
+      {"the receipt journal", "FiscalServer.journal"},
+      {"the log's size limit", "<name>.1"},
+      {"the folder of printed receipts", "done\\    receipts that were printed"},
+      {"the folder of receipts not printed", "error\\   receipts that were NOT printed"},
+      {"an interrupted print", "the print was interrupted"},
+      {"checking the printer first", "Check on the printer"},
+  };
+  for (const auto& c : cases) EXPECT_NE(std::string::npos, readme.find(c.text)) << c.topic << ": " << c.text;
+  EXPECT_EQ(std::string::npos, readme.find('@')) << "a placeholder was left";
+}
+
+}  // namespace
