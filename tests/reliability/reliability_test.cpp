@@ -230,6 +230,11 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     return pending == 0;
   });
   EXPECT_TRUE(drained) << "receipts still waiting after the run";
+  if (!drained) {
+    const std::string view = server->LogText();
+    std::printf("--- log view (end) ---\n%s\n--- journal ---\n%s\n", view.substr(view.size() > 6000 ? view.size() - 6000 : 0).c_str(),
+                ReadTextFile(app + "FiscalServer.journal").c_str());
+  }
   EXPECT_TRUE(server->Running());
   ASSERT_TRUE(server->Close(30));
   // The log file, put in force by the Apply and emptied by the last Restart, holds every send since.
