@@ -13,6 +13,8 @@
 #include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
 #include "engine/sender_run.h"
+#include "settings/ini_file.h"
+#include "settings/settings_values.h"
 
 namespace {
 
@@ -49,10 +51,10 @@ PassResult SendOneFile(const LogTarget& log, const char* base, const char* name,
   if (state.Claims().IsClaimed(file.strKey)) return PassResult::kCompleted;
   if (state.StopRequested()) return PassResult::kStopped;
 
-  char serial[kSerialRoom];
-  ReadSerialNumber(log.nPort, serial);
+  // Read anew for each file, so a serial number changed while scanning runs is used at once.
+  const std::string serial = ReadPortSerial(g_iniApp, log.nPort);
   char commandLine[kCommandLineRoom];
-  if (!FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, full, serial, log.nPort)) {
+  if (!FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, full, serial.c_str(), log.nPort)) {
     ReportTooLong(log, full, state);
     return PassResult::kCompleted;
   }
