@@ -17,6 +17,8 @@
 #include "engine/sender_contract.h"
 #include "engine/sender_run.h"
 #include "engine/system_error.h"
+#include "settings/ini_file.h"
+#include "settings/settings_values.h"
 
 namespace {
 
@@ -97,10 +99,10 @@ PassResult SendOneFile(const LogTarget& log, const char* base, const std::wstrin
   if (state.Claims().IsClaimed(file.strKey)) return PassResult::kCompleted;
   if (state.StopRequested()) return PassResult::kStopped;
 
-  char serial[kSerialRoom];
-  ReadSerialNumber(log.nPort, serial);
+  // Read anew for each file, so a serial number changed while scanning runs is used at once.
+  const std::string serial = ReadPortSerial(g_iniApp, log.nPort);
   char commandLine[kCommandLineRoom];
-  if (!FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, full, serial, log.nPort)) {
+  if (!FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, full, serial.c_str(), log.nPort)) {
     ReportTooLong(log, full, state);
     return PassResult::kCompleted;
   }

@@ -1,10 +1,9 @@
-// The sender's command line, location, serial number and result table.
+// The sender's command line, location and result table.
 #include "engine/sender_contract.h"
 
 #include <cstdio>
 
 #include "engine/scan_path.h"
-#include "settings/ini_file.h"
 
 namespace {
 
@@ -54,10 +53,4 @@ bool SenderPathBesideExe(char* out, size_t room) {
   const char* separator = FindLastSeparator(exe);
   const size_t folder = separator ? static_cast<size_t>(separator - exe + 1) : 0;
   return Fitted(std::snprintf(out, room, "%.*s%s", static_cast<int>(folder), exe, "vintrawin.exe"), room);
-}
-
-void ReadSerialNumber(int nPort, char (&serial)[kSerialRoom]) {
-  char section[kSectionRoom];
-  std::snprintf(section, sizeof(section), "COM%d", nPort);
-  g_iniApp.GetString(section, "serial", "0", serial, kSerialRoom);
 }

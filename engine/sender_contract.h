@@ -1,5 +1,5 @@
 // What the server fixes about the sender program vintrawin.exe: where it is, its command line,
-// the printer's serial number it is given, and how its exit codes read.
+// and how its exit codes read. The printer's serial number it is given is read by settings/.
 #pragma once
 
 #include <windows.h>
@@ -12,8 +12,6 @@ constexpr DWORD kExitCodeUnreadable = 255;
 
 // Rooms, terminating zero included: these are what the sender and the stored files see.
 constexpr size_t kCommandLineRoom = 260;
-constexpr size_t kSerialRoom = 40;
-constexpr size_t kSectionRoom = 12;
 constexpr size_t kMessageRoom = 280;
 
 // The message logged in red for a non-zero exit code of a sender that ran.
@@ -25,6 +23,3 @@ bool FormatSenderCommandLine(char* out, size_t room, const char* senderPath, con
 
 // The folder of the running executable followed by "vintrawin.exe"; false when it would not fit.
 bool SenderPathBesideExe(char* out, size_t room);
-
-// Key "serial" of section "COM<port>" in the server's settings file, "0" when absent; read anew each time.
-void ReadSerialNumber(int nPort, char (&serial)[kSerialRoom]);

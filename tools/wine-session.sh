@@ -5,6 +5,7 @@
 #   wine-session.sh ensure DIR  reuse a live session of DIR, or start one
 #   wine-session.sh stop DIR    end the server and the display of DIR
 # FS_PORTS_REG names another .reg file of serial ports than tools/test-ports.reg.
+# FS_SESSION_DESKTOP names the program that keeps the desktop up (default: DIR/../bin/session_desktop.exe).
 # Sourcing it with "ensure" exports WINEPREFIX, DISPLAY and the quiet Wine settings.
 set -u
 
@@ -63,6 +64,13 @@ fs_session_start() {
   # display must be there first: the desktop process starts here, and one started without a
   # display leaves every window of the session without a driver.
   DISPLAY=":$display" "$fs_wine64" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  # Wine tears the desktop down a moment after its last program ends and the next program
+  # waits about a second for a new one: a program that stays connected keeps it up. Ended by
+  # the wineserver's stop; without it every test program start pays that second.
+  local keeper=${FS_SESSION_DESKTOP:-$dir/../bin/session_desktop.exe}
+  if [ -f "$keeper" ]; then
+    DISPLAY=":$display" setsid "$fs_wine64" "$keeper" </dev/null >/dev/null 2>&1 9>&- &
+  fi
   cat >"$dir/session.env" <<ENV
 export WINEPREFIX='$prefix'
 export WINEDEBUG=-all

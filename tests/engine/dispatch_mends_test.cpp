@@ -11,6 +11,7 @@
 #include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
 #include "engine/sender_run.h"
+#include "support/window_text.h"
 
 using namespace engine_test;
 using namespace testing_support;
@@ -166,8 +167,8 @@ TEST_F(DispatchMends, AStopWhileTheSenderRunsHandsItOverAndTheFileIsFiledOnce) {
   const std::string scanPath = m_in.Path();
   RunPumping([&] {
     std::thread worker([&] { result = ProcessPathSpec(scanPath.c_str(), 9, view, nullptr, false, m_state); });
-    while (m_claims.Count() == 0) Sleep(10);
-    Sleep(200);
+    // Stopped once the sender runs and is waited for.
+    WaitUntil([] { return InterlockedCompareExchange(&g_nSendersRunning, 0, 0) > 0; });
     SetEvent(m_hStop.Get());
     worker.join();
   });
