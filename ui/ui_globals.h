@@ -9,8 +9,9 @@
 #include "settings/job_table_store.h"
 #include "settings/settings_keys.h"
 
-// The effective log file path: empty means no log file. Empty when the program starts; only the
-// Log page's apply sets it, and Start opens it.
+// The effective log file path: empty means no log file. Written only by the Log page (CLog): the
+// stored option when the page is created, before any command runs, and again at every apply.
+// Start opens it.
 extern CString g_strLogFile;
 // The balloon option in force (0 or 1): set by the Setup page at its creation and at every apply.
 extern int g_bBalloon;

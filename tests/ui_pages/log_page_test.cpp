@@ -63,20 +63,22 @@ class LogPage : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
+TEST_F(LogPage, LoadsTheStoredOptionAndPutsItInForceWithoutMarkingThePage) {
   const std::string longPath = "C:\\" + std::string(300, 'L') + ".log";
   struct Case {
     const char* name;
     std::string file;  // "" : no settings file at all
     bool checked;
     std::string path;
+    std::string inForce;  // g_strLogFile once the page exists
   } cases[] = {
-      {"no settings file", "", false, ""},
-      {"option on with a path", "[log]\r\nuse=1\r\nlogfile=C:\\logs\\server.log\r\n", true, "C:\\logs\\server.log"},
-      {"any number but 0 is on", "[LOG]\r\nuse=7\r\n", true, ""},
-      {"option off keeps its path", "[log]\r\nuse=0\r\nlogfile=D:\\x.txt\r\n", false, "D:\\x.txt"},
-      {"a path is read back with at most 259 characters", "[log]\r\nlogfile=" + longPath + "\r\n", false,
-       longPath.substr(0, 259)},
+      {"no settings file", "", false, "", ""},
+      {"option on with a path", "[log]\r\nuse=1\r\nlogfile=C:\\logs\\server.log\r\n", true, "C:\\logs\\server.log",
+       "C:\\logs\\server.log"},
+      {"any number but 0 is on", "[LOG]\r\nuse=7\r\n", true, "", ""},
+      {"option off keeps its path", "[log]\r\nuse=0\r\nlogfile=D:\\x.txt\r\n", false, "D:\\x.txt", ""},
+      {"a path is read back with at most 259 characters", "[log]\r\nuse=1\r\nlogfile=" + longPath + "\r\n", true,
+       longPath.substr(0, 259), longPath.substr(0, 259)},
   };
   for (const Case& c : cases) {
     SettingsFiles files;
@@ -88,7 +90,9 @@ TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
     bool applyEnabled = true;
     HWND view = nullptr;
     std::string viewClass;
+    std::string inForce;
     ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet& sheet) {
+      inForce = g_strLogFile.Str();
       applyEnabled = sheet.ApplyEnabled();
       view = page.GetDlgItem(IDC_LOG_VIEW);
       char name[32] = {};
@@ -101,7 +105,7 @@ TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
     EXPECT_FALSE(applyEnabled) << c.name;
     EXPECT_NE(nullptr, view) << c.name;
     EXPECT_STRCASEEQ("RICHEDIT", viewClass.c_str()) << c.name;
-    EXPECT_EQ("in force before", g_strLogFile.Str()) << c.name << ": only an apply changes it";
+    EXPECT_EQ(c.inForce, inForce) << c.name << ": in force as if applied once";
   }
 }
 
