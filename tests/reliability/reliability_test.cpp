@@ -181,7 +181,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_TRUE(drained) << "receipts still waiting after the run";
   EXPECT_TRUE(server.Running());
   ASSERT_TRUE(server.Close(30));
-  // The log file, put in force by the Apply and emptied by the last Restart, holds every send since.
+  // The log file, in force from start-up and appended to at every Start, holds every send.
   const std::string logFile = ReadTextFile(root / "server.log");
 
   // Account for every receipt.
@@ -210,8 +210,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_LE(stayed, static_cast<size_t>(nonAnsi));
   for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
 
-  // One outcome line in the log file per run of the sender since the last Restart (runs that
-  // straddle the Restart may fall on either side), and no more runs than receipts filed.
+  // The log file keeps the runs before the last Restart too (runs that straddle it may fall on
+  // either side): more outcome lines than runs since, none more than runs; no more runs than
+  // receipts filed.
   size_t allRuns = 0, runsAfterRestart = 0, runsDuringRestart = 0;
   for (const auto& byId : runs) {
     allRuns += byId.second.size();
@@ -220,8 +221,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       else if (run.startedMs >= restartBeganMs - 60000) ++runsDuringRestart;
     }
   }
-  EXPECT_GE(OutcomeLines(logFile), runsAfterRestart);
-  EXPECT_LE(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  EXPECT_GT(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  EXPECT_LE(OutcomeLines(logFile), allRuns);
   EXPECT_EQ(0u, CountOf(logFile, "\r\r\n"));
   EXPECT_EQ(filed, allRuns - (runs.count("") ? runs.at("").size() : 0));
   std::printf("[ receipts ] %d dropped, %zu filed, %zu stayed (names outside the code page), %zu sender runs\n",
@@ -234,7 +235,7 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "logs\\server.log") + "\r\n");
   ServerProcess server(app, "-start -hide");
   ASSERT_TRUE(server.WaitForWindow(30));
-  // Once both workers run, an Apply puts the log file in force (and restarts scanning).
+  // The log file is in force from start-up; once both workers run, an Apply restarts scanning.
   ASSERT_TRUE(WaitUntil(30, [&] { return CountOf(server.LogText(), "Scanning started") >= 2; }));
   ASSERT_TRUE(server.Apply());
 
@@ -271,7 +272,7 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   EXPECT_TRUE(filedIn(root / "in1\\", "again.txt"));
 
   // The log file's folder removed: scanning goes on; the next Start says it cannot open the file.
-  EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the Apply did not put the log file in force";
+  EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the stored log file is not in force";
   RemoveTree(root / "logs");
   const bool logFolderGone = !DirExists(root / "logs");
   ASSERT_TRUE(DropReceipt(root / "in2\\afterlog.txt", "afterlog", 0, 0));
