@@ -6,8 +6,9 @@
 //   #exit <code>  exit with that code (default 0); any 32-bit value, e.g. 3221225477 for a crash
 //   #id <text>    a tag copied into the journal, so a test can count the sends of each receipt
 // Every run appends one line to vintrawin.journal beside this exe:
-//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms>
-// where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime).
+//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms> show=<n>
+// where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime)
+// and show the wShowWindow its starter asked for (STARTUPINFO), or -1 when it asked for none.
 #include <windows.h>
 
 #include <cstdio>
@@ -95,10 +96,15 @@ int main(int argc, char** argv) {
   else if (argc != 4) d.exitCode = 10;  // invalid argument count
   if (d.sleepMs) Sleep(d.sleepMs);
 
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  GetStartupInfoA(&startup);
+  const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+
   char line[1024];
-  std::snprintf(line, sizeof(line), "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu id=%s started=%llu\r\n",
-                argc, file, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, d.id.c_str(),
-                startedMs);
+  std::snprintf(line, sizeof(line),
+                "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu id=%s started=%llu show=%d\r\n", argc, file,
+                argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, d.id.c_str(), startedMs, show);
   Journal(line);
   ExitProcess(static_cast<UINT>(d.exitCode));
 }
