@@ -131,7 +131,10 @@ void CHighColorPropertySheet::OnHide() { g_TrayIcon.HideToTray(m_hWnd); }
 
 void CHighColorPropertySheet::OnRestore() { g_TrayIcon.RestoreFromTray(m_hWnd); }
 
-bool CHighColorPropertySheet::ConfirmQuit() const { return AfxMessageBox(IDS_QUIT_QUESTION, MB_YESNO) == IDYES; }
+bool CHighColorPropertySheet::ConfirmQuit() const {
+  // Quitting stops printing: a reflex Enter must answer No.
+  return AfxMessageBox(IDS_QUIT_QUESTION, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
 
 void CHighColorPropertySheet::OnQuitButton() {
   if (ConfirmQuit()) EndDialog(IDCANCEL);

@@ -48,7 +48,7 @@ class CHighColorPropertySheet : public CPropertySheet {
   void OnAbout();
   void OnExit();
 
-  // Asks string 108; true on Yes.
+  // Asks string 108, No the default button; true on Yes.
   bool ConfirmQuit() const;
 
   IRunCommands& m_runControl;

@@ -240,6 +240,38 @@ TEST(MainSheet, TheQuitQuestionAnsweredNoKeepsTheWindowAndYesEndsIt) {
   }
 }
 
+TEST(MainSheet, EnterOnTheQuitQuestionAnswersNo) {
+  // A reflex Enter after Esc (or a click on Exit) must not stop the server.
+  const struct {
+    const char* name;
+    std::function<void(HWND)> ask;
+  } ways[] = {
+      {"Esc", [](HWND sheet) { PressKey(FocusOfThreadOf(sheet), VK_ESCAPE); }},
+      {"close box", [](HWND sheet) { PostMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    SheetRun run;
+    int focused = 0;
+    bool boxGone = false, stayed = false;
+    run.Run([&](HWND sheet) {
+      WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+      way.ask(sheet);
+      HWND box = WaitForWindow(FindTitleBox);
+      ASSERT_NE(nullptr, box);
+      HWND focus = FocusOfThreadOf(box);
+      focused = GetDlgCtrlID(focus);
+      PressKey(focus, VK_RETURN);
+      boxGone = WaitUntil([box] { return !IsWindow(box); });
+      SendCommand(sheet, 0);
+      stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    });
+    EXPECT_EQ(IDNO, focused) << "the default button has the focus";
+    EXPECT_TRUE(boxGone);
+    EXPECT_TRUE(stayed);
+  }
+}
+
 TEST(MainSheet, MinimiseAsksNothing) {
   SheetRun run;
   bool answered = false, iconic = false;
