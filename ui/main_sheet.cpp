@@ -92,6 +92,7 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   // The switches ask for the buttons' own commands, handled once start-up is done.
   for (UINT command : SwitchCommands(m_arguments)) PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 
+  m_helpKey.Install(m_hWnd);
   EnableToolTips();
   return result;
 }
@@ -171,6 +172,7 @@ void CHighColorPropertySheet::OnStop() { m_runControl.OnStop(); }
 void CHighColorPropertySheet::OnRestart() { m_runControl.OnRestart(); }
 
 LRESULT CHighColorPropertySheet::OnDestroy(WPARAM, LPARAM) {
+  m_helpKey.Remove();
   g_TrayIcon.HideIcon();
   m_runControl.EndScanning();
   return Default();

@@ -8,6 +8,7 @@
 
 #include "classlib/image_list.h"
 #include "classlib/property_sheet.h"
+#include "ui/help_key.h"
 #include "ui/icon_handle.h"
 #include "ui/run_commands.h"
 
@@ -57,6 +58,7 @@ class CHighColorPropertySheet : public CPropertySheet {
   CIconHandle m_smallIcon;   // g_hIconSmall while the window lives
   CIconHandle m_busyIcon;    // g_hIconBusy while the window lives
   CImageList m_tabImages;  // lent to the tab control while the window lives
+  CHelpKey m_helpKey;      // F1 is the Help button while the window lives
 };
 
 // True on the NT family from version 5.1 on: the systems that show 24-bit icons.

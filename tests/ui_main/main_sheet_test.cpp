@@ -311,6 +311,19 @@ TEST(MainSheet, HelpOpensTheApplicationsHelpFile) {
   EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);
 }
 
+TEST(MainSheet, F1OpensTheHelpFileLikeTheHelpButton) {
+  AfxGetApp()->SetHelpFilePath("C:\\SHOP\\FISCALSERVER.CHM");
+  SheetRun run;
+  run.Run([&](HWND sheet) {
+    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    HWND focus = FocusOfThreadOf(sheet);
+    ASSERT_NE(nullptr, focus);
+    PressKey(focus, VK_F1);
+    WaitUntil([&] { return run.sheet.helpRequests.load() > 0; }, 5000);
+  });
+  EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);
+}
+
 TEST(MainSheet, AboutBoxShowsTheTitleAndClosesWithOk) {
   SheetRun run;
   std::string firstLine;

@@ -50,12 +50,16 @@ class CRunRecorder : public IRunCommands {
 class CTestSheet : public CHighColorPropertySheet {
  public:
   explicit CTestSheet(IRunCommands& run) : CHighColorPropertySheet(107, run) {}
-  std::vector<std::string> helpOpened;
+  std::vector<std::string> helpOpened;  // read once the run is over
+  std::atomic<int> helpRequests{0};     // the same count, for a helper thread to wait on
   std::atomic<bool> initialised{false};
 
  protected:
   BOOL OnInitDialog() override;
-  void OpenHelpFile(const char* path) override { helpOpened.emplace_back(path); }
+  void OpenHelpFile(const char* path) override {
+    helpOpened.emplace_back(path);
+    ++helpRequests;
+  }
 };
 
 // One modal run of the main window. Run calls script on a helper thread once the window's
