@@ -114,7 +114,7 @@ BOOL CLog::OnApply() {
   NoteSaveFailure(WriteLogFileOption(*m_pIni, m_strLogFile, m_bUseLogFile != 0));
   PutLogFileInForce();
   // Scanning restarts with the log file now in force; SendMessage waits until it has.
-  if (g_bScanning.load()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
+  if (ScanningNow()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
   ReportSaveFailures(m_hWnd);
   return CPropertyPage::OnApply();
 }

@@ -39,6 +39,7 @@ class CHighColorPropertySheet : public CPropertySheet {
   LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
   void OnHide();
   void OnQuitButton();
   void OnHelpButton();
@@ -49,6 +50,9 @@ class CHighColorPropertySheet : public CPropertySheet {
   void OnAbout();
   void OnExit();
 
+  // The tray's tooltip and icon at rest from run control's state, when it changed.
+  void ShowRunState();
+
   // Asks string 108, No the default button; true on Yes.
   bool ConfirmQuit() const;
 
@@ -57,6 +61,11 @@ class CHighColorPropertySheet : public CPropertySheet {
   CIconHandle m_hIconBig;    // icon 128, the big window icon
   CIconHandle m_smallIcon;   // g_hIconSmall while the window lives
   CIconHandle m_busyIcon;    // g_hIconBusy while the window lives
+  CIconHandle m_stoppedIcon;  // the tray icon at rest while scanning does not run
+  CString m_strTitle;         // string 107, the start of the tray's tooltip
+  bool m_stateShown = false;
+  bool m_bShownScanning = false;
+  int m_nShownPorts = 0;
   CImageList m_tabImages;  // lent to the tab control while the window lives
   CHelpKey m_helpKey;      // F1 is the Help button while the window lives
 };

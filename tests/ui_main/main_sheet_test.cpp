@@ -88,8 +88,8 @@ TEST(MainSheet, WindowAndTrayCarryTheIconsOfTheSystemVersion) {
   });
   EXPECT_NE(nullptr, big);
   EXPECT_EQ(g_hIconSmall, small);
-  EXPECT_EQ(g_hIconSmall, trayIcon);
-  EXPECT_EQ(kTitle, tip);
+  EXPECT_NE(g_hIconSmall, trayIcon) << "stopped: the tray shows the stopped icon at rest";
+  EXPECT_EQ(std::string(kTitle) + " - stopped", tip);
   EXPECT_EQ(sheetWnd, target);
   EXPECT_EQ(static_cast<IEngineTray*>(&g_TrayIcon), g_pTray);
 

@@ -48,17 +48,11 @@ std::string WithoutLineEnds(std::string text) {
   return text;
 }
 
-// Restores the engine's running flag and the log file in force after each test.
+// Restores the log file in force after each test; run control's state comes from a double.
 class LogPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_bScanning = 0;
-    g_strLogFile.Empty();
-  }
-  void TearDown() override {
-    g_bScanning = 0;
-    g_strLogFile.Empty();
-  }
+  void SetUp() override { g_strLogFile.Empty(); }
+  void TearDown() override { g_strLogFile.Empty(); }
 };
 
 }  // namespace
@@ -180,6 +174,7 @@ TEST_F(LogPage, TheChosenLogFileStartsFromTheFieldAndMarksThePageButACancelChang
 TEST_F(LogPage, ApplyWhileScanningRestartsOnceWithTheNewLogFileAlreadyInForce) {
   for (const bool scanning : {true, false}) {
     SettingsFiles files;
+    RunStateDouble run;
     CLogUnderTest page(files.ini);
     std::vector<std::string> inForceAtRestart;
     ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet& sheet) {
@@ -188,9 +183,8 @@ TEST_F(LogPage, ApplyWhileScanningRestartsOnceWithTheNewLogFileAlreadyInForce) {
       };
       SetCheck(page, IDC_USE_LOG_FILE, true);
       TypeText(page, IDC_LOG_FILE, "C:\\logs\\now.log");
-      g_bScanning = scanning ? 1 : 0;
+      run.scanning = scanning;
       sheet.PressApply();
-      g_bScanning = 0;
       EXPECT_EQ(scanning ? std::vector<UINT>{ID_RESTART} : std::vector<UINT>{}, sheet.m_commands) << scanning;
     }));
     EXPECT_EQ(scanning ? std::vector<std::string>{"C:\\logs\\now.log"} : std::vector<std::string>{}, inForceAtRestart);
