@@ -49,6 +49,8 @@ class CSystemTray {
   bool SetTooltipText(UINT stringId);
   // Any thread.
   std::string GetTooltipText() const;
+  // The icon at rest. While an animation runs it is the icon shown again when the animation stops.
+  bool SetIcon(HICON icon);
 
   void SetTargetWnd(HWND target) { m_target = target; }
   HWND GetTargetWnd() const { return m_target; }

@@ -6,6 +6,15 @@ void CSystemTray::ShowFrame(HICON icon) {
   if (m_inShell) Notify(NIM_MODIFY, NIF_ICON);
 }
 
+bool CSystemTray::SetIcon(HICON icon) {
+  if (m_animating) {
+    m_restIcon = icon;
+    return true;
+  }
+  if (icon != m_icon) ShowFrame(icon);
+  return true;
+}
+
 bool CSystemTray::DoSetIconList(HICON first, HICON second) {
   m_frames[0] = first;
   m_frames[1] = second;

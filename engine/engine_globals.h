@@ -8,22 +8,26 @@
 
 #include "engine/engine_tray.h"
 
-// Scanning runs: set by the first worker that begins, cleared by run control.
+// Scanning runs. Writers: the scan workers set it (the first that begins), run control (CRunControl)
+// clears it; nothing else writes it. The user interface asks IRunCommands instead of reading it.
 extern std::atomic<LONG> g_bScanning;
 // Serialises every log event and every change of g_nSendersRunning; live between
-// CreateLogLock and DestroyLogLock.
+// CreateLogLock and DestroyLogLock, which only run control calls.
 extern CRITICAL_SECTION g_csLog;
-// Senders being waited for right now; the tray animates while it is above 0.
+// Senders being waited for right now; the tray animates while it is above 0. Writers: the sender
+// runner under g_csLog, and run control's InitScanning.
 extern LONG g_nSendersRunning;
-// Full path of the sender program, set at each Start.
+// Full path of the sender program. Writer: run control, at each Start.
 extern char g_szSenderPath[MAX_PATH];
-// The colour-only character format of every log append.
+// The colour-only character format of every log append. Writer: run control, at each Start.
 extern CHARFORMATA g_cfLog;
-// The Log page's "RICHEDIT" control; set by that page, read at each Start.
+// The Log page's "RICHEDIT" control. Writer: the Log page (CLog); read at each Start.
 extern HWND g_pLogView;
-// The tray icon's busy animation and balloons; nullptr when there is no tray.
+// The tray icon's busy animation and balloons; nullptr when there is no tray. Writer: the main
+// window (CHighColorPropertySheet).
 extern IEngineTray* g_pTray;
-// The tray icon at rest and the busy icon: the animation's two frames, loaded by the main window.
+// The tray icon while scanning and the busy icon: the animation's two frames. Writer: the main
+// window (CHighColorPropertySheet), which loads them.
 extern HICON g_hIconSmall;
 extern HICON g_hIconBusy;
 

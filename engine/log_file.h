@@ -4,8 +4,16 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 #include "engine/scoped_handle.h"
+
+// A log file that has reached this size at a Start moves to its previous generation, so the file
+// stays bounded while a busy shop still keeps months of lines (a receipt takes about 200 bytes).
+constexpr ULONGLONG kLogRolloverBytes = 8ull * 1024 * 1024;
+
+// The one previous generation of a log file: "<path>.1".
+std::string PreviousLogGeneration(const char* path);
 
 class CLogFile {
  public:
@@ -15,8 +23,10 @@ class CLogFile {
   CLogFile(CLogFile&&) = default;
   CLogFile& operator=(CLogFile&&) = default;
 
-  // Creates the file, or empties it when it exists; false with GetLastError() set.
-  bool Open(const char* path);
+  // Opens the file for appending, creating it when it does not exist: earlier runs' lines stay.
+  // A file of rolloverBytes or more is first moved to PreviousLogGeneration (replacing the one
+  // there); when that move fails, the file is appended to as it is. False with GetLastError() set.
+  bool Open(const char* path, ULONGLONG rolloverBytes = kLogRolloverBytes);
   bool IsOpen() const { return m_hFile.IsValid(); }
   // Writes the bytes as given: line ends stay "\r\n", nothing is translated or held back.
   void Write(const char* text, size_t length);

@@ -29,7 +29,8 @@ bool StartSender(char* commandLine, CHandle* pProcess, DWORD* pdwSysError) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
+  // Shown where it was, but never activated: the cashier's keystrokes stay with the till.
+  startup.wShowWindow = SW_SHOWNOACTIVATE;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     *pdwSysError = GetLastError();

@@ -19,6 +19,9 @@ printer='fill #f4f4f4 stroke #707070 rectangle 4,1 11,7 stroke none fill #9a9a9a
          fill #24508c rectangle 1,7 14,13 fill #3a70b8 rectangle 2,8 13,9 fill #101010 rectangle 4,11 11,11'
 rest_light='fill #30c030 rectangle 12,11 13,12'
 busy_light='fill #ff9a00 rectangle 12,11 13,12 fill #ffd040 rectangle 2,11 3,12'
+# Stopped: the same printer without its receipt, greyed, with a red light: nothing is printed.
+stopped='fill #5a5a5a rectangle 1,7 14,13 fill #7a7a7a rectangle 2,8 13,9 fill #101010 rectangle 4,11 11,11
+         fill #e02020 stroke #800000 rectangle 11,2 14,5 stroke none fill #e02020 rectangle 12,11 13,12'
 # The log: a sheet with lines in the log's colours.
 log='fill #ffffff stroke #606060 rectangle 2,1 13,14 stroke none fill #800000 rectangle 4,3 11,3
      fill #000000 rectangle 4,5 10,5 fill #00c000 rectangle 4,7 11,7 fill #ff0000 rectangle 4,9 9,9 fill #000080 rectangle 4,11 11,11'
@@ -30,6 +33,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 draw 16 "$tmp/app16.png" "$printer $rest_light"
 draw 32 "$tmp/app32.png" "$printer $rest_light"
 draw 16 "$tmp/busy16.png" "$printer $busy_light"
+draw 16 "$tmp/stopped16.png" "$stopped"
 draw 16 "$tmp/log16.png" "$log"
 draw 16 "$tmp/setup16.png" "$setup"
 
@@ -40,3 +44,5 @@ draw 16 "$tmp/setup16.png" "$setup"
 "$magick" "$tmp/app16.png" -colors 16 "$out/icon136.ico"
 "$magick" "$tmp/busy16.png" "$out/icon138.ico"
 "$magick" "$tmp/busy16.png" -colors 16 "$out/icon139.ico"
+"$magick" "$tmp/stopped16.png" "$out/icon140.ico"
+"$magick" "$tmp/stopped16.png" -colors 16 "$out/icon141.ico"

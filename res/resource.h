@@ -15,6 +15,8 @@
 #define IDI_SMALL_OLD           136   // older systems
 #define IDI_BUSY                138   // NT 5.1 and later
 #define IDI_BUSY_OLD            139   // older systems
+#define IDI_STOPPED             140   // tray icon at rest while scanning does not run, NT 5.1 and later
+#define IDI_STOPPED_OLD         141   // older systems
 
 // Menus
 #define IDR_TRAY_MENU           134

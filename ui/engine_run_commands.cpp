@@ -18,7 +18,7 @@ StartRequest RequestFromSettings() {
 }
 
 // A worker sets the running flag as the first thing it does, without the UI thread's help. Until
-// it has, the pages read scanning as stopped: the Log page's apply, which runs right after the
+// it has, IsScanning says stopped: the Log page's apply, which runs right after the
 // Setup page's apply has restarted scanning, would then skip its own restart and the log file it
 // has just put in force would not be opened.
 void WaitForWorkersToBegin(const CRunControl& runControl) {
@@ -26,18 +26,33 @@ void WaitForWorkersToBegin(const CRunControl& runControl) {
   while (runControl.GetState() == RunState::kStarting && GetTickCount() - start < kBeginWaitMs) Sleep(1);
 }
 
+// The rows that Start reads: at most kMaxJobs.
+int JobsOf(const StartRequest& request) {
+  return static_cast<int>(request.rows.size() < static_cast<size_t>(kMaxJobs) ? request.rows.size() : kMaxJobs);
+}
+
 }  // namespace
 
 void CEngineRunCommands::OnStart() {
-  m_runControl.OnStart(RequestFromSettings());
+  // A Start while scanning runs is ignored: the count of the running one stays.
+  const bool idle = m_runControl.GetState() == RunState::kIdle;
+  const StartRequest request = RequestFromSettings();
+  m_runControl.OnStart(request);
+  if (idle) m_nPorts = JobsOf(request);
   WaitForWorkersToBegin(m_runControl);
 }
 
 void CEngineRunCommands::OnStop() { m_runControl.OnStop(); }
 
 void CEngineRunCommands::OnRestart() {
-  m_runControl.OnRestart(RequestFromSettings());
+  const StartRequest request = RequestFromSettings();
+  m_runControl.OnRestart(request);
+  m_nPorts = JobsOf(request);
   WaitForWorkersToBegin(m_runControl);
 }
 
 void CEngineRunCommands::EndScanning() { m_runControl.EndScanning(); }
+
+bool CEngineRunCommands::IsScanning() const { return m_runControl.GetState() == RunState::kScanning; }
+
+int CEngineRunCommands::ScanningPorts() const { return IsScanning() ? m_nPorts : 0; }

@@ -13,9 +13,12 @@ class CEngineRunCommands : public IRunCommands {
   void OnStop() override;
   void OnRestart() override;
   void EndScanning() override;
+  bool IsScanning() const override;
+  int ScanningPorts() const override;
 
   const CRunControl& RunControl() const { return m_runControl; }
 
  private:
   CRunControl m_runControl;
+  int m_nPorts = 0;  // rows handed to the Start that runs
 };

@@ -50,6 +50,9 @@ BOOL CLog::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_bUseLogFile = ReadUseLogFile(*m_pIni) ? 1 : 0;
   m_strLogFile = ReadLogFile(*m_pIni);
+  // The stored option is in force from start-up, as if the page had been applied once: the main
+  // window creates this page before any command runs, so an unattended "-start" keeps its log.
+  PutLogFileInForce();
   // The data exchange holds the path field's change notification back: loading marks nothing.
   UpdateData(false);
   g_pLogView = LogView();
@@ -64,6 +67,8 @@ void CLog::OnWindowGone() {
 }
 
 void CLog::OnSettingChanged() { SetModified(TRUE); }
+
+void CLog::PutLogFileInForce() { g_strLogFile = m_bUseLogFile ? m_strLogFile : CString(); }
 
 bool CLog::ChooseLogFileName(CString& path) {
   CFileDialog dialog(FALSE, ".log", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kLogFilter, this);
@@ -107,9 +112,9 @@ BOOL CLog::OnApply() {
   UpdateData(true);
   // The path is stored even when the option is off, so it is there again next time.
   NoteSaveFailure(WriteLogFileOption(*m_pIni, m_strLogFile, m_bUseLogFile != 0));
-  g_strLogFile = m_bUseLogFile ? m_strLogFile : CString();
+  PutLogFileInForce();
   // Scanning restarts with the log file now in force; SendMessage waits until it has.
-  if (g_bScanning.load()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
+  if (ScanningNow()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
   ReportSaveFailures(m_hWnd);
   return CPropertyPage::OnApply();
 }

@@ -9,7 +9,8 @@
 
 // The second page of the main window. Its rich text control 1004 is the log view (g_pLogView)
 // that the activity log writes to; below it the option to mirror the log into a file, stored in
-// section "log" of the server's settings file and in force (g_strLogFile) only once applied.
+// section "log" of the server's settings file and in force (g_strLogFile) from the page's creation
+// on, and anew at every apply.
 class CLog : public CPropertyPage {
  public:
   // iconId: the tab icon, 0 for none.
@@ -45,6 +46,8 @@ class CLog : public CPropertyPage {
   bool OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result);
 
   HWND LogView() const;
+  // g_strLogFile = the path when the option is on, otherwise empty.
+  void PutLogFileInForce();
 
   const CIniFile* m_pIni;  // borrowed
 };

@@ -10,11 +10,14 @@
 #include "ui/about_dlg.h"
 #include "ui/command_line.h"
 #include "ui/server_tray.h"
+#include "ui/ui_globals.h"
 
 namespace {
 
 constexpr int kSmallIconSize = 16;
 constexpr UINT kToolTipOffset = 300;  // the main window's buttons: control number + 300
+// The tray follows the running state once a second: workers begin, and may all end, by themselves.
+constexpr UINT_PTR kTrayStateTimer = 23;
 
 }  // namespace
 
@@ -34,6 +37,7 @@ CHighColorPropertySheet::CHighColorPropertySheet(UINT captionId, IRunCommands& r
     : CPropertySheet(captionId, parent, selectPage), m_runControl(runControl), m_arguments(ProcessArguments()) {}
 
 CHighColorPropertySheet::~CHighColorPropertySheet() {
+  if (g_pRunCommands == &m_runControl) g_pRunCommands = nullptr;
   // The icons go with the sheet: nobody may use the globals any more.
   if (g_hIconSmall == m_smallIcon.Get()) g_hIconSmall = nullptr;
   if (g_hIconBusy == m_busyIcon.Get()) g_hIconBusy = nullptr;
@@ -54,6 +58,7 @@ const MessageMap* CHighColorPropertySheet::GetMessageMap() const {
       MapCommand<ID_ABOUT, &CHighColorPropertySheet::OnAbout>(),
       MapCommand<ID_EXIT, &CHighColorPropertySheet::OnExit>(),
       MapMessage<WM_SYSCOMMAND, &CHighColorPropertySheet::OnSysCommand>(),
+      MapMessage<WM_TIMER, &CHighColorPropertySheet::OnTimer>(),
       MapMessage<WM_DESTROY, &CHighColorPropertySheet::OnDestroy>(),
   };
   static const MessageMap map(CPropertySheet::GetMessageMap(), entries);
@@ -61,10 +66,8 @@ const MessageMap* CHighColorPropertySheet::GetMessageMap() const {
 }
 
 BOOL CHighColorPropertySheet::OnInitDialog() {
-  // The running flag starts clear, and is cleared before anything here can wait on another
-  // thread: such a wait handles messages sent from outside, and a Start among them sets the flag
-  // for its workers, which end at once when it is cleared behind them.
-  g_bScanning = 0;
+  // The pages and the tray ask run control from their creation on.
+  g_pRunCommands = &m_runControl;
   const BOOL result = CPropertySheet::OnInitDialog();
   InitTabImageList();
 
@@ -78,11 +81,14 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   g_hIconSmall = m_smallIcon.Load(highColour ? IDI_SMALL : IDI_SMALL_OLD, kSmallIconSize);
   SetIcon(g_hIconSmall, FALSE);
 
-  g_TrayIcon.Create(m_hWnd, WM_TRAYNOTIFY, "", g_hIconSmall, IDR_TRAY_MENU);
-  g_TrayIcon.SetTooltipText(IDS_APP_TITLE);
+  m_stoppedIcon.Load(highColour ? IDI_STOPPED : IDI_STOPPED_OLD, kSmallIconSize);
+  g_TrayIcon.Create(m_hWnd, WM_TRAYNOTIFY, "", m_stoppedIcon.Get(), IDR_TRAY_MENU);
+  m_strTitle.LoadString(IDS_APP_TITLE);
+  ShowRunState();
   g_TrayIcon.SetTargetWnd(m_hWnd);
   g_pTray = &g_TrayIcon;
   g_hIconBusy = m_busyIcon.Load(highColour ? IDI_BUSY : IDI_BUSY_OLD, kSmallIconSize);
+  SetTimer(kTrayStateTimer, 1000);
 
   // Both pages exist from here on, before any command can run: the Log page's log view and the
   // Setup page's job table.
@@ -92,6 +98,7 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   // The switches ask for the buttons' own commands, handled once start-up is done.
   for (UINT command : SwitchCommands(m_arguments)) PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 
+  m_helpKey.Install(m_hWnd);
   EnableToolTips();
   return result;
 }
@@ -131,7 +138,10 @@ void CHighColorPropertySheet::OnHide() { g_TrayIcon.HideToTray(m_hWnd); }
 
 void CHighColorPropertySheet::OnRestore() { g_TrayIcon.RestoreFromTray(m_hWnd); }
 
-bool CHighColorPropertySheet::ConfirmQuit() const { return AfxMessageBox(IDS_QUIT_QUESTION, MB_YESNO) == IDYES; }
+bool CHighColorPropertySheet::ConfirmQuit() const {
+  // Quitting stops printing: a reflex Enter must answer No.
+  return AfxMessageBox(IDS_QUIT_QUESTION, MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
 
 void CHighColorPropertySheet::OnQuitButton() {
   if (ConfirmQuit()) EndDialog(IDCANCEL);
@@ -161,13 +171,40 @@ void CHighColorPropertySheet::OnAbout() {
 void CHighColorPropertySheet::OnStart() {
   SetActivePage(1);
   m_runControl.OnStart();
+  ShowRunState();
 }
 
-void CHighColorPropertySheet::OnStop() { m_runControl.OnStop(); }
+void CHighColorPropertySheet::OnStop() {
+  m_runControl.OnStop();
+  ShowRunState();
+}
 
-void CHighColorPropertySheet::OnRestart() { m_runControl.OnRestart(); }
+void CHighColorPropertySheet::OnRestart() {
+  m_runControl.OnRestart();
+  ShowRunState();
+}
+
+void CHighColorPropertySheet::ShowRunState() {
+  const bool scanning = m_runControl.IsScanning();
+  const int ports = scanning ? m_runControl.ScanningPorts() : 0;
+  if (m_stateShown && scanning == m_bShownScanning && ports == m_nShownPorts) return;
+  m_stateShown = true;
+  m_bShownScanning = scanning;
+  m_nShownPorts = ports;
+  g_TrayIcon.SetTooltipText(RunStateTooltip(m_strTitle.Str(), scanning, ports).c_str());
+  g_TrayIcon.SetIcon(scanning ? g_hIconSmall : m_stoppedIcon.Get());
+}
+
+LRESULT CHighColorPropertySheet::OnTimer(WPARAM wParam, LPARAM) {
+  if (wParam == kTrayStateTimer) {
+    ShowRunState();
+    return 0;
+  }
+  return Default();
+}
 
 LRESULT CHighColorPropertySheet::OnDestroy(WPARAM, LPARAM) {
+  m_helpKey.Remove();
   g_TrayIcon.HideIcon();
   m_runControl.EndScanning();
   return Default();

@@ -8,6 +8,7 @@
 
 #include "classlib/image_list.h"
 #include "classlib/property_sheet.h"
+#include "ui/help_key.h"
 #include "ui/icon_handle.h"
 #include "ui/run_commands.h"
 
@@ -38,6 +39,7 @@ class CHighColorPropertySheet : public CPropertySheet {
   LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
   void OnHide();
   void OnQuitButton();
   void OnHelpButton();
@@ -48,7 +50,10 @@ class CHighColorPropertySheet : public CPropertySheet {
   void OnAbout();
   void OnExit();
 
-  // Asks string 108; true on Yes.
+  // The tray's tooltip and icon at rest from run control's state, when it changed.
+  void ShowRunState();
+
+  // Asks string 108, No the default button; true on Yes.
   bool ConfirmQuit() const;
 
   IRunCommands& m_runControl;
@@ -56,7 +61,13 @@ class CHighColorPropertySheet : public CPropertySheet {
   CIconHandle m_hIconBig;    // icon 128, the big window icon
   CIconHandle m_smallIcon;   // g_hIconSmall while the window lives
   CIconHandle m_busyIcon;    // g_hIconBusy while the window lives
+  CIconHandle m_stoppedIcon;  // the tray icon at rest while scanning does not run
+  CString m_strTitle;         // string 107, the start of the tray's tooltip
+  bool m_stateShown = false;
+  bool m_bShownScanning = false;
+  int m_nShownPorts = 0;
   CImageList m_tabImages;  // lent to the tab control while the window lives
+  CHelpKey m_helpKey;      // F1 is the Help button while the window lives
 };
 
 // True on the NT family from version 5.1 on: the systems that show 24-bit icons.

@@ -2,8 +2,9 @@
 #pragma once
 
 // Start, Stop and Restart of the buttons, the tray menu and "-start"; EndScanning when the main
-// window is destroyed. Every call comes from the UI thread. Start reads the job table, the log
-// file path and the balloon option as they are at that moment.
+// window is destroyed; and the running state that the window, its pages and its tray show. Every
+// call comes from the UI thread. Start reads the job table, the log file path and the balloon
+// option as they are at that moment.
 class IRunCommands {
  public:
   virtual ~IRunCommands() = default;
@@ -13,4 +14,9 @@ class IRunCommands {
   virtual void OnRestart() = 0;
   // The window goes: scanning ends, running senders are waited for within the grace period.
   virtual void EndScanning() = 0;
+
+  // Scanning runs: receipts are being printed (a worker has begun and Stop has not come).
+  virtual bool IsScanning() const = 0;
+  // The jobs being scanned; 0 when scanning does not run.
+  virtual int ScanningPorts() const = 0;
 };

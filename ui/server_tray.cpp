@@ -1,8 +1,8 @@
-// CServerTray: the running flag greys the tray menu's Start or Stop.
+// CServerTray: the running state greys the tray menu's Start or Stop and is told in the tooltip.
 #include "ui/server_tray.h"
 
-#include "engine/engine_globals.h"
 #include "res/resource.h"
+#include "ui/ui_globals.h"
 
 CServerTray g_TrayIcon;
 
@@ -10,4 +10,9 @@ void GreyRunCommands(HMENU popup, bool scanning) {
   ::EnableMenuItem(popup, scanning ? ID_START : ID_STOP, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
 }
 
-void CServerTray::CustomizeMenu(HMENU popup) { GreyRunCommands(popup, g_bScanning.load() != 0); }
+std::string RunStateTooltip(const std::string& title, bool scanning, int ports) {
+  if (!scanning) return title + " - stopped";
+  return title + " - scanning " + std::to_string(ports) + (ports == 1 ? " port" : " ports");
+}
+
+void CServerTray::CustomizeMenu(HMENU popup) { GreyRunCommands(popup, ScanningNow()); }

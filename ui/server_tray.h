@@ -15,6 +15,10 @@ constexpr UINT WM_TRAYNOTIFY = WM_APP + 0x21;
 // stays as it is.
 void GreyRunCommands(HMENU popup, bool scanning);
 
+// The tooltip that tells whether receipts are being printed: the title and "scanning N ports"
+// (one "port") or "stopped".
+std::string RunStateTooltip(const std::string& title, bool scanning, int ports);
+
 // The tray component as the engine sees it: the engine's calls go straight to the component,
 // which hands work from worker threads over to its own window's thread.
 class CServerTray : public CSystemTray, public IEngineTray {
@@ -30,7 +34,7 @@ class CServerTray : public CSystemTray, public IEngineTray {
   std::string GetTooltipText() const override { return CSystemTray::GetTooltipText(); }
 
  protected:
-  // Decided anew each time the menu opens, from the running flag at that moment.
+  // Decided anew each time the menu opens, from run control's state at that moment.
   void CustomizeMenu(HMENU popup) override;
 };
 

@@ -7,7 +7,6 @@
 
 #include "classlib/menu.h"
 #include "classlib/message_box.h"
-#include "engine/engine_globals.h"
 #include "res/resource.h"
 #include "settings/com_ports.h"
 #include "settings/job_table_store.h"
@@ -174,7 +173,7 @@ void CTest::OnSelchangeEncoding() {
 
 LRESULT CTest::OnTimer(WPARAM wParam, LPARAM) {
   if (wParam == kRunStateTimer) {
-    const bool scanning = g_bScanning.load() != 0;
+    const bool scanning = ScanningNow();
     GetDlgItem(ID_START).EnableWindow(scanning ? FALSE : TRUE);
     GetDlgItem(ID_STOP).EnableWindow(scanning ? TRUE : FALSE);
   }
@@ -196,7 +195,7 @@ BOOL CTest::OnApply() {
   NoteSaveFailure(WriteWindowsEncoding(CIniFile(m_strSenderIni), m_nEncoding != 0));
 
   // The restarted workers take the job table and the balloon option now in force.
-  if (g_bScanning.load()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
+  if (ScanningNow()) GetParent().SendMessage(WM_COMMAND, MAKEWPARAM(ID_RESTART, 0), 0);
   ReportSaveFailures(m_hWnd);
   return CPropertyPage::OnApply();
 }

@@ -14,7 +14,7 @@ class CPortDlg;
 // per port with a job: column 0 the label "COM<n>", column 1 the paths text. Rows are loaded for
 // the ports present when the page is created and stored at every apply. Start, Stop and Restart
 // are left to the main window: the page passes them on and keeps Start and Stop in step with
-// the running flag once a second.
+// run control's state (g_pRunCommands) once a second.
 class CTest : public CPropertyPage {
  public:
   // iconId: the tab icon, 0 for none.

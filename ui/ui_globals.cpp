@@ -4,6 +4,9 @@
 CString g_strLogFile;
 int g_bBalloon = 0;
 CListCtrl* g_pPortList = nullptr;
+IRunCommands* g_pRunCommands = nullptr;
+
+bool ScanningNow() { return g_pRunCommands && g_pRunCommands->IsScanning(); }
 
 namespace {
 

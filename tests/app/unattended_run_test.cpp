@@ -46,13 +46,6 @@ TEST(UnattendedRun, StartHideFilesDroppedReceiptsUnseenAndClosesWithTheLogComple
   HWND main = nullptr;
   ASSERT_TRUE(app_test::WaitUntil([&] { return (main = server.MainWindow()) != nullptr; }));
   ASSERT_TRUE(app_test::WaitUntil([&] { return !IsWindowVisible(main); }));
-  // Only an applied Log page puts the log file in force: once both workers run, Apply as a user
-  // would, which restarts scanning with the log file.
-  ASSERT_TRUE(app_test::WaitUntil([] {
-    std::string view;
-    return server_window::ReadLog(&view) && CountContaining(Lines(view), "Scanning started") == 2;
-  }));
-  ASSERT_TRUE(server_window::Apply());
 
   ASSERT_TRUE(WriteTextFile(till1 + "r1.txt", ReceiptText(0)));
   ASSERT_TRUE(WriteTextFile(till1 + "r2.txt", ReceiptText(42)));
@@ -88,6 +81,36 @@ TEST(UnattendedRun, StartHideFilesDroppedReceiptsUnseenAndClosesWithTheLogComple
   EXPECT_EQ(0u, CountContaining(lines, "notes.doc"));
   EXPECT_EQ(2u, CountContaining(lines, "File successfully sent!"));
   EXPECT_EQ(1u, CountContaining(lines, "NACK received (negative answer from the ECR)!"));
+}
+
+// The stored log file option is in force from start-up: no Apply is needed, the file is written
+// from its first line, and a Restart appends to what the earlier Start wrote.
+TEST(UnattendedRun, StartHideWritesTheStoredLogFileAndARestartKeepsItsEarlierLines) {
+  ServerFolder folder;
+  ASSERT_TRUE(folder.Ready());
+  const std::string till = folder / "till\\";
+  CreateDirectoryA(till.c_str(), nullptr);
+  const std::string logFile = folder / "server.log";
+  ASSERT_TRUE(WriteTextFile(logFile, "a line of yesterday\r\n"));
+  ASSERT_TRUE(WriteTextFile(folder / "FiscalServer.ini", "[COM3]\r\npath=" + till + "\r\nserial=ZK100234\r\n"
+                                                         "[log]\r\nuse=1\r\nlogfile=" + logFile + "\r\n"));
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(folder.Exe(), "-start -hide"));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 1; }));
+  ASSERT_TRUE(WriteTextFile(till + "r1.txt", ReceiptText(0)));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return FileExists(till + "done\\r1.txt"); }));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return server_window::FindMainWindow() != nullptr; }));
+  ASSERT_TRUE(server_window::SendCommand(32784));  // Restart
+  ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 2; }));
+  ASSERT_TRUE(server.Close());
+
+  const std::vector<std::string> lines = Lines(ReadTextFile(logFile));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ("a line of yesterday", lines[0]);
+  EXPECT_NE(std::string::npos, lines[1].find("(COM3): Scanning started")) << lines[1];
+  EXPECT_EQ(1u, CountContaining(lines, "Sending file: \"" + till + "r1.txt\""));
+  EXPECT_EQ(1u, CountContaining(lines, "File successfully sent!"));
+  EXPECT_NE(std::string::npos, lines.back().find("(COM3): Scanning started")) << lines.back();
 }
 
 }  // namespace

@@ -86,18 +86,19 @@ TEST_F(ActivityLog, AnAppendMovesTheUsersSelectionToTheEnd) {
 
 TEST_F(ActivityLog, LogFileGetsTheSameCharactersWithPlainLineEndsAtOnce) {
   TempDir dir;
-  ASSERT_TRUE(WriteTextFile(dir / "server.log", "left from an earlier run\r\n"));
+  const std::string earlier = "left from an earlier run\r\n";
+  ASSERT_TRUE(WriteTextFile(dir / "server.log", earlier));
   CLogFile file;
   ASSERT_TRUE(file.Open((dir / "server.log").c_str()));
-  EXPECT_EQ("", ReadTextFile(dir / "server.log"));
+  EXPECT_EQ(earlier, ReadTextFile(dir / "server.log"));
 
   LogEvent("Scanning started\r\n", 7, m_view.Get(), &file, kLogNavy, true);
   // Readable by another handle at once: nothing is held back in a buffer.
-  const std::string afterOne = ReadTextFile(dir / "server.log");
+  const std::string afterOne = ReadTextFile(dir / "server.log").substr(earlier.size());
   LogEvent("Error message: ", 7, m_view.Get(), &file, kLogMaroon, true);
   LogEvent("Access denied.\r\n", 7, m_view.Get(), &file, kLogMaroon, false);
 
-  const std::string bytes = ReadTextFile(dir / "server.log");
+  const std::string bytes = ReadTextFile(dir / "server.log").substr(earlier.size());
   EXPECT_EQ(m_view.Text(), bytes);
   EXPECT_EQ(std::string::npos, bytes.find("\r\r\n"));
   EXPECT_EQ(afterOne, bytes.substr(0, afterOne.size()));

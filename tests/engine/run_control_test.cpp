@@ -92,7 +92,7 @@ TEST(SplitPaths, SkipsEmptyPiecesAndTrimsNothing) {
   EXPECT_TRUE(SplitPaths("").empty());
 }
 
-TEST_F(RunControlTest, StartWithAnEmptyTableEmptiesTheLogFileAndStartsNothing) {
+TEST_F(RunControlTest, StartWithAnEmptyTableKeepsTheLogFileAndStartsNothing) {
   const std::string log = m_senderDir / "server.log";
   ASSERT_TRUE(WriteTextFile(log, "an earlier run\r\n"));
   StartRequest request = Request({});
@@ -100,8 +100,7 @@ TEST_F(RunControlTest, StartWithAnEmptyTableEmptiesTheLogFileAndStartsNothing) {
   m_run->OnStart(request);
   PumpUntil([] { return false; }, 700);
   EXPECT_EQ(1, m_logPageShown);
-  EXPECT_TRUE(FileExists(log));
-  EXPECT_EQ("", ReadTextFile(log));
+  EXPECT_EQ("an earlier run\r\n", ReadTextFile(log));
   EXPECT_EQ("", m_view.Text());
   EXPECT_EQ(0, g_bScanning.load());
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
@@ -175,8 +174,9 @@ TEST_F(RunControlTest, RestartWhileIdleIsAStart) {
   EXPECT_EQ(1, m_logPageShown);
 }
 
-TEST_F(RunControlTest, RestartWhileScanningEmptiesTheLogFileAndStartsAgain) {
+TEST_F(RunControlTest, RestartWhileScanningKeepsTheLogFileAndStartsAgain) {
   const std::string log = m_senderDir / "server.log";
+  ASSERT_TRUE(WriteTextFile(log, "an earlier run\r\n"));
   StartRequest request = Request({{"COM1", Folder()}, {"COM8", Folder()}});
   request.strLogFile = log;
   m_run->OnStart(request);
@@ -185,19 +185,23 @@ TEST_F(RunControlTest, RestartWhileScanningEmptiesTheLogFileAndStartsAgain) {
   m_run->OnRestart(request);
   ASSERT_TRUE(WaitForLines("COM8 navy Scanning started", 2));
   ASSERT_TRUE(WaitForLines("COM1 navy Scanning started", 2));
-  // Emptied at the Restart: one line per row, as after a first Start. Each event reaches the
-  // file after the view, so the file is waited for.
+  // Appended to at both Starts: the earlier line, then one line per row and Start. Each event
+  // reaches the file after the view, so the file is waited for.
   std::string bytes;
   size_t lines = 0;
   PumpUntil([&] {
     bytes = ReadTextFile(log);
     lines = 0;
     for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
-    return lines >= 2;
+    return lines >= 5;
   });
-  EXPECT_EQ(2u, lines) << bytes;
-  EXPECT_NE(std::string::npos, bytes.find("(COM1): Scanning started\r\n"));
-  EXPECT_NE(std::string::npos, bytes.find("(COM8): Scanning started\r\n"));
+  EXPECT_EQ(5u, lines) << bytes;
+  EXPECT_EQ(0u, bytes.find("an earlier run\r\n")) << bytes;
+  for (const char* line : {"(COM1): Scanning started\r\n", "(COM8): Scanning started\r\n"}) {
+    const size_t first = bytes.find(line);
+    ASSERT_NE(std::string::npos, first) << line;
+    EXPECT_NE(std::string::npos, bytes.find(line, first + 1)) << line;
+  }
   EXPECT_EQ(2, m_logPageShown);
 }
 

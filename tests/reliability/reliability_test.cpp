@@ -237,7 +237,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   }
   EXPECT_TRUE(server->Running());
   ASSERT_TRUE(server->Close(30));
-  // The log file, put in force by the Apply and emptied by the last Restart, holds every send since.
+  // The log file, in force from start-up and appended to at every Start, holds every send.
   const std::string logFile = ReadTextFile(root / "server.log");
 
   // Account for every receipt.
@@ -284,8 +284,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_LE(interruptedPaths.size(), size_t{8});
   for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
 
-  // One outcome line in the log file per run of the sender since the last Restart (runs that
-  // straddle the Restart may fall on either side), and no more runs than receipts filed.
+  // The log file keeps the runs before the last Restart too (runs that straddle it may fall on
+  // either side): more outcome lines than runs since, none more than runs; no more runs than
+  // receipts filed.
   size_t allRuns = 0, runsAfterRestart = 0, runsDuringRestart = 0;
   for (const auto& byId : runs) {
     allRuns += byId.second.size();
@@ -294,8 +295,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       else if (run.startedMs >= restartBeganMs - 60000) ++runsDuringRestart;
     }
   }
-  EXPECT_GE(OutcomeLines(logFile), runsAfterRestart);
-  EXPECT_LE(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  EXPECT_GT(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  EXPECT_LE(OutcomeLines(logFile), allRuns);
   EXPECT_EQ(0u, CountOf(logFile, "\r\r\n"));
   // Every run of the sender is a receipt's: none unaccounted for.
   EXPECT_EQ(0u, runs.count(""));
@@ -319,7 +320,7 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "logs\\server.log") + "\r\n");
   ServerProcess server(app, "-start -hide");
   ASSERT_TRUE(server.WaitForWindow(30));
-  // Once both workers run, an Apply puts the log file in force (and restarts scanning).
+  // The log file is in force from start-up; once both workers run, an Apply restarts scanning.
   ASSERT_TRUE(WaitUntil(30, [&] { return CountOf(server.LogText(), "Scanning started") >= 2; }));
   ASSERT_TRUE(server.Apply());
 
@@ -360,7 +361,7 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
 
   // The log file's folder removed while stopped: the next Start says it cannot open the file,
   // and scanning goes on without it.
-  EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the Apply did not put the log file in force";
+  EXPECT_TRUE(FileExists(root / "logs\\server.log")) << "the stored log file is not in force";
   EXPECT_TRUE(server.Command(kStop));
   RemoveTree(root / "logs");
   ASSERT_FALSE(DirExists(root / "logs"));

@@ -42,6 +42,7 @@ TEST(SenderStandIn, ExitsWithTheCodeTheFileAsksForAndJournalsTheRun) {
   EXPECT_EQ("3", runs[0].port);
   EXPECT_EQ(static_cast<long long>(ReceiptText(42).size()), runs[0].size);
   EXPECT_EQ(42u, runs[0].exitCode);
+  EXPECT_EQ(-1, runs[0].show) << "started without a show request";
 }
 
 TEST(SenderStandIn, AnswersMissingFileAndWrongArgumentCountLikeTheSender) {

@@ -131,7 +131,9 @@ std::vector<SenderRun> ReadJournal(const std::string& dir) {
     run.size = std::atoll(field(" size=", " ").c_str());
     run.exitCode = std::strtoul(field(" exit=", " ").c_str(), nullptr, 10);
     run.id = field(" id=", " started=");
-    run.startedMs = std::strtoull(field(" started=", nullptr).c_str(), nullptr, 10);
+    run.startedMs = std::strtoull(field(" started=", " show=").c_str(), nullptr, 10);
+    const std::string show = field(" show=", nullptr);
+    run.show = show.empty() ? -1 : std::atoi(show.c_str());
     runs.push_back(run);
   }
   return runs;

@@ -46,6 +46,7 @@ struct SenderRun {
   unsigned long exitCode = 0;
   std::string id;  // the receipt's "#id" tag, empty when it has none
   unsigned long long startedMs = 0;
+  int show = -1;  // the wShowWindow the sender was started with; -1: none asked for
 };
 
 // Copies the sender stand-in (vintrawin.exe from ExeDir()) into dir; returns its full path.

@@ -1,5 +1,6 @@
-// Start, Stop and Restart reach run control from every source; the tray menu greys by the running
-// flag; the window's destruction ends scanning and hides the tray icon.
+// Start, Stop and Restart reach run control from every source; the tray menu greys, and the tray
+// tells, by run control's running state; the window's destruction ends scanning and hides the
+// tray icon.
 #include <gtest/gtest.h>
 
 #include "engine/engine_globals.h"
@@ -31,24 +32,23 @@ TEST(MainSheetCommands, SetupPageButtonsAndTrayCommandsReachRunControl) {
   EXPECT_EQ((Calls{"start page=1 shown=1", "stop", "restart", "restart", "stop", "end"}), run.run.Calls());
 }
 
-TEST(MainSheetCommands, TrayMenuGreysStartOrStopByTheRunningFlag) {
+TEST(MainSheetCommands, TrayMenuGreysStartOrStopByRunControlsState) {
   const struct {
-    LONG scanning;
+    bool scanning;
     UINT greyed;
-  } cases[] = {{1, ID_START}, {0, ID_STOP}};
+  } cases[] = {{true, ID_START}, {false, ID_STOP}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scanning);
     SheetRun run;
     std::vector<MenuItemState> shown;
     run.Run([&](HWND sheet) {
-      g_bScanning = c.scanning;
+      run.run.SetState(c.scanning, 2);
       PostMessageA(sheet, WM_TRAYNOTIFY, IDR_TRAY_MENU, WM_RBUTTONUP);
       HWND menu = WaitForWindow(ShownMenu);
       ASSERT_NE(nullptr, menu);
       shown = MenuItems(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
       PressKey(menu, VK_ESCAPE);
       WaitUntil([] { return ShownMenu() == nullptr; });
-      g_bScanning = 0;
     });
     std::vector<MenuItemState> expected = {
         {ID_RESTORE, false, true}, {ID_START, false, false}, {ID_STOP, false, false},
@@ -116,12 +116,63 @@ TEST(MainSheetCommands, SwitchesPostTheirCommandsInArgumentOrder) {
   }
 }
 
-TEST(MainSheetCommands, StartupClearsTheRunningFlagBeforeTheSwitchesRun) {
-  g_bScanning = 1;
+TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
+  const bool highColour = RunningSystemUsesHighColourIcons();
+  HICON stopped = static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(highColour ? IDI_STOPPED : IDI_STOPPED_OLD), IMAGE_ICON, 16,
+                 16, 0));
+  ASSERT_NE(nullptr, stopped);
+  const std::vector<DWORD> stoppedPixels = IconPixels(stopped);
+  DestroyIcon(stopped);
+  // In order, on one window: the state it shows after start-up, after a command, or by itself
+  // once a second (workers begin and end without a command).
+  const struct {
+    const char* name;
+    bool scanning;
+    int ports;
+    UINT command;  // 0: none, the once-a-second update
+    const char* tip;
+  } cases[] = {
+      {"after start-up (a hidden server without -start)", false, 0, 0, "Ostrel Fiscal Printer Server v1.1 - stopped"},
+      {"Start of three jobs", true, 3, ID_START, "Ostrel Fiscal Printer Server v1.1 - scanning 3 ports"},
+      {"Restart with one job", true, 1, ID_RESTART, "Ostrel Fiscal Printer Server v1.1 - scanning 1 port"},
+      {"Stop", false, 0, ID_STOP, "Ostrel Fiscal Printer Server v1.1 - stopped"},
+      {"workers begin by themselves", true, 2, 0, "Ostrel Fiscal Printer Server v1.1 - scanning 2 ports"},
+      {"every worker ended", false, 0, 0, "Ostrel Fiscal Printer Server v1.1 - stopped"},
+  };
   SheetRun run;
-  LONG seen = -1;
-  run.Run([&](HWND) { seen = g_bScanning.load(); });
-  EXPECT_EQ(0, seen);
+  std::vector<std::string> tips;
+  std::vector<bool> restingStopped, restingScanning;
+  run.Run([&](HWND sheet) {
+    for (const auto& c : cases) {
+      run.run.SetState(c.scanning, c.ports);
+      if (c.command) SendCommand(sheet, c.command, 15000);
+      WaitUntil([&] { return g_TrayIcon.GetTooltipText() == c.tip; }, 5000);
+      tips.push_back(g_TrayIcon.GetTooltipText());
+      SendCommand(sheet, 0);  // the icon is the UI thread's: read it after the window has answered
+      const std::vector<DWORD> shown = IconPixels(g_TrayIcon.GetIcon());
+      restingStopped.push_back(shown == stoppedPixels);
+      restingScanning.push_back(g_TrayIcon.GetIcon() == g_hIconSmall);
+    }
+  });
+  ASSERT_EQ(std::size(cases), tips.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].tip, tips[i]) << cases[i].name;
+    EXPECT_EQ(!cases[i].scanning, restingStopped[i]) << cases[i].name;
+    EXPECT_EQ(cases[i].scanning, restingScanning[i]) << cases[i].name;
+  }
+  EXPECT_NE(stoppedPixels, IconPixels(g_hIconSmall)) << "the stopped icon looks different";
+}
+
+TEST(RunStateTooltip, TitleAndState) {
+  const struct {
+    bool scanning;
+    int ports;
+    const char* tip;
+  } cases[] = {
+      {false, 0, "T - stopped"}, {false, 4, "T - stopped"}, {true, 1, "T - scanning 1 port"}, {true, 12, "T - scanning 12 ports"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.tip, RunStateTooltip("T", c.scanning, c.ports)) << c.ports;
 }
 
 }  // namespace

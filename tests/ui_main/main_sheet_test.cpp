@@ -88,8 +88,8 @@ TEST(MainSheet, WindowAndTrayCarryTheIconsOfTheSystemVersion) {
   });
   EXPECT_NE(nullptr, big);
   EXPECT_EQ(g_hIconSmall, small);
-  EXPECT_EQ(g_hIconSmall, trayIcon);
-  EXPECT_EQ(kTitle, tip);
+  EXPECT_NE(g_hIconSmall, trayIcon) << "stopped: the tray shows the stopped icon at rest";
+  EXPECT_EQ(std::string(kTitle) + " - stopped", tip);
   EXPECT_EQ(sheetWnd, target);
   EXPECT_EQ(static_cast<IEngineTray*>(&g_TrayIcon), g_pTray);
 
@@ -240,6 +240,38 @@ TEST(MainSheet, TheQuitQuestionAnsweredNoKeepsTheWindowAndYesEndsIt) {
   }
 }
 
+TEST(MainSheet, EnterOnTheQuitQuestionAnswersNo) {
+  // A reflex Enter after Esc (or a click on Exit) must not stop the server.
+  const struct {
+    const char* name;
+    std::function<void(HWND)> ask;
+  } ways[] = {
+      {"Esc", [](HWND sheet) { PressKey(FocusOfThreadOf(sheet), VK_ESCAPE); }},
+      {"close box", [](HWND sheet) { PostMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    SheetRun run;
+    int focused = 0;
+    bool boxGone = false, stayed = false;
+    run.Run([&](HWND sheet) {
+      WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+      way.ask(sheet);
+      HWND box = WaitForWindow(FindTitleBox);
+      ASSERT_NE(nullptr, box);
+      HWND focus = FocusOfThreadOf(box);
+      focused = GetDlgCtrlID(focus);
+      PressKey(focus, VK_RETURN);
+      boxGone = WaitUntil([box] { return !IsWindow(box); });
+      SendCommand(sheet, 0);
+      stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    });
+    EXPECT_EQ(IDNO, focused) << "the default button has the focus";
+    EXPECT_TRUE(boxGone);
+    EXPECT_TRUE(stayed);
+  }
+}
+
 TEST(MainSheet, MinimiseAsksNothing) {
   SheetRun run;
   bool answered = false, iconic = false;
@@ -275,6 +307,19 @@ TEST(MainSheet, HelpOpensTheApplicationsHelpFile) {
   run.Run([&](HWND sheet) {
     PostMessageA(Item(sheet, IDHELP), BM_CLICK, 0, 0);
     SendCommand(sheet, 0);
+  });
+  EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);
+}
+
+TEST(MainSheet, F1OpensTheHelpFileLikeTheHelpButton) {
+  AfxGetApp()->SetHelpFilePath("C:\\SHOP\\FISCALSERVER.CHM");
+  SheetRun run;
+  run.Run([&](HWND sheet) {
+    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    HWND focus = FocusOfThreadOf(sheet);
+    ASSERT_NE(nullptr, focus);
+    PressKey(focus, VK_F1);
+    WaitUntil([&] { return run.sheet.helpRequests.load() > 0; }, 5000);
   });
   EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);
 }

@@ -28,7 +28,8 @@ class CStandInPage : public CPropertyPage {
 };
 
 // Records what the main window asks of run control, with the sheet's state at that moment:
-// "start page=<active page> shown=<0|1>", "stop", "restart", "end".
+// "start page=<active page> shown=<0|1>", "stop", "restart", "end". The running state it reports
+// is the test's to set (stopped until then); the commands do not change it.
 class CRunRecorder : public IRunCommands {
  public:
   void Watch(const CPropertySheet* sheet) { m_sheet = sheet; }
@@ -36,11 +37,20 @@ class CRunRecorder : public IRunCommands {
   void OnStop() override { Record("stop"); }
   void OnRestart() override { Record("restart"); }
   void EndScanning() override { Record("end"); }
+  bool IsScanning() const override { return m_scanning.load(); }
+  int ScanningPorts() const override { return m_scanning.load() ? m_ports.load() : 0; }
+  // Any thread.
+  void SetState(bool scanning, int ports) {
+    m_ports = ports;
+    m_scanning = scanning;
+  }
   std::vector<std::string> Calls() const;
 
  private:
   void Record(const std::string& call);
   const CPropertySheet* m_sheet = nullptr;  // borrowed
+  std::atomic<bool> m_scanning{false};
+  std::atomic<int> m_ports{0};
   mutable std::mutex m_mutex;
   std::vector<std::string> m_calls;
 };
@@ -50,12 +60,16 @@ class CRunRecorder : public IRunCommands {
 class CTestSheet : public CHighColorPropertySheet {
  public:
   explicit CTestSheet(IRunCommands& run) : CHighColorPropertySheet(107, run) {}
-  std::vector<std::string> helpOpened;
+  std::vector<std::string> helpOpened;  // read once the run is over
+  std::atomic<int> helpRequests{0};     // the same count, for a helper thread to wait on
   std::atomic<bool> initialised{false};
 
  protected:
   BOOL OnInitDialog() override;
-  void OpenHelpFile(const char* path) override { helpOpened.emplace_back(path); }
+  void OpenHelpFile(const char* path) override {
+    helpOpened.emplace_back(path);
+    ++helpRequests;
+  }
 };
 
 // One modal run of the main window. Run calls script on a helper thread once the window's

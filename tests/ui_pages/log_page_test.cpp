@@ -48,35 +48,31 @@ std::string WithoutLineEnds(std::string text) {
   return text;
 }
 
-// Restores the engine's running flag and the log file in force after each test.
+// Restores the log file in force after each test; run control's state comes from a double.
 class LogPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_bScanning = 0;
-    g_strLogFile.Empty();
-  }
-  void TearDown() override {
-    g_bScanning = 0;
-    g_strLogFile.Empty();
-  }
+  void SetUp() override { g_strLogFile.Empty(); }
+  void TearDown() override { g_strLogFile.Empty(); }
 };
 
 }  // namespace
 
-TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
+TEST_F(LogPage, LoadsTheStoredOptionAndPutsItInForceWithoutMarkingThePage) {
   const std::string longPath = "C:\\" + std::string(300, 'L') + ".log";
   struct Case {
     const char* name;
     std::string file;  // "" : no settings file at all
     bool checked;
     std::string path;
+    std::string inForce;  // g_strLogFile once the page exists
   } cases[] = {
-      {"no settings file", "", false, ""},
-      {"option on with a path", "[log]\r\nuse=1\r\nlogfile=C:\\logs\\server.log\r\n", true, "C:\\logs\\server.log"},
-      {"any number but 0 is on", "[LOG]\r\nuse=7\r\n", true, ""},
-      {"option off keeps its path", "[log]\r\nuse=0\r\nlogfile=D:\\x.txt\r\n", false, "D:\\x.txt"},
-      {"a path is read back with at most 259 characters", "[log]\r\nlogfile=" + longPath + "\r\n", false,
-       longPath.substr(0, 259)},
+      {"no settings file", "", false, "", ""},
+      {"option on with a path", "[log]\r\nuse=1\r\nlogfile=C:\\logs\\server.log\r\n", true, "C:\\logs\\server.log",
+       "C:\\logs\\server.log"},
+      {"any number but 0 is on", "[LOG]\r\nuse=7\r\n", true, "", ""},
+      {"option off keeps its path", "[log]\r\nuse=0\r\nlogfile=D:\\x.txt\r\n", false, "D:\\x.txt", ""},
+      {"a path is read back with at most 259 characters", "[log]\r\nuse=1\r\nlogfile=" + longPath + "\r\n", true,
+       longPath.substr(0, 259), longPath.substr(0, 259)},
   };
   for (const Case& c : cases) {
     SettingsFiles files;
@@ -88,7 +84,9 @@ TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
     bool applyEnabled = true;
     HWND view = nullptr;
     std::string viewClass;
+    std::string inForce;
     ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet& sheet) {
+      inForce = g_strLogFile.Str();
       applyEnabled = sheet.ApplyEnabled();
       view = page.GetDlgItem(IDC_LOG_VIEW);
       char name[32] = {};
@@ -101,7 +99,7 @@ TEST_F(LogPage, LoadsTheStoredOptionWithoutPuttingItInForceOrMarkingThePage) {
     EXPECT_FALSE(applyEnabled) << c.name;
     EXPECT_NE(nullptr, view) << c.name;
     EXPECT_STRCASEEQ("RICHEDIT", viewClass.c_str()) << c.name;
-    EXPECT_EQ("in force before", g_strLogFile.Str()) << c.name << ": only an apply changes it";
+    EXPECT_EQ(c.inForce, inForce) << c.name << ": in force as if applied once";
   }
 }
 
@@ -176,6 +174,7 @@ TEST_F(LogPage, TheChosenLogFileStartsFromTheFieldAndMarksThePageButACancelChang
 TEST_F(LogPage, ApplyWhileScanningRestartsOnceWithTheNewLogFileAlreadyInForce) {
   for (const bool scanning : {true, false}) {
     SettingsFiles files;
+    RunStateDouble run;
     CLogUnderTest page(files.ini);
     std::vector<std::string> inForceAtRestart;
     ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet& sheet) {
@@ -184,9 +183,8 @@ TEST_F(LogPage, ApplyWhileScanningRestartsOnceWithTheNewLogFileAlreadyInForce) {
       };
       SetCheck(page, IDC_USE_LOG_FILE, true);
       TypeText(page, IDC_LOG_FILE, "C:\\logs\\now.log");
-      g_bScanning = scanning ? 1 : 0;
+      run.scanning = scanning;
       sheet.PressApply();
-      g_bScanning = 0;
       EXPECT_EQ(scanning ? std::vector<UINT>{ID_RESTART} : std::vector<UINT>{}, sheet.m_commands) << scanning;
     }));
     EXPECT_EQ(scanning ? std::vector<std::string>{"C:\\logs\\now.log"} : std::vector<std::string>{}, inForceAtRestart);

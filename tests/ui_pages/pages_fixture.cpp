@@ -5,6 +5,7 @@
 
 #include "res/resource.h"
 #include "settings/com_ports.h"
+#include "ui/ui_globals.h"
 
 namespace pages_tests {
 
@@ -99,6 +100,12 @@ void CPagesSheet::OnAnyCommand(UINT id) {
 void CPagesSheet::PressApply() { Click(*this, ID_APPLY_NOW); }
 
 bool CPagesSheet::ApplyEnabled() const { return GetDlgItem(ID_APPLY_NOW).IsWindowEnabled() != FALSE; }
+
+RunStateDouble::RunStateDouble() { g_pRunCommands = this; }
+
+RunStateDouble::~RunStateDouble() {
+  if (g_pRunCommands == this) g_pRunCommands = nullptr;
+}
 
 bool RunSheet(std::initializer_list<CPropertyPage*> pages, const std::function<void(CPagesSheet&)>& scenario) {
   CPagesSheet sheet(scenario);

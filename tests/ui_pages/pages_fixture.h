@@ -17,6 +17,7 @@
 #include "settings/settings_paths.h"
 #include "support/test_support.h"
 #include "support/window_text.h"
+#include "ui/run_commands.h"
 
 namespace pages_tests {
 
@@ -48,6 +49,25 @@ class CPagesSheet : public CPropertySheet {
   void OnAnyCommand(UINT id);
 
   std::function<void(CPagesSheet&)> m_scenario;
+};
+
+// Run control as the pages ask it, in g_pRunCommands while it lives: the running state is the
+// test's to set; its commands do nothing (the pages' commands reach the sheet, which records them).
+class RunStateDouble : public IRunCommands {
+ public:
+  RunStateDouble();
+  ~RunStateDouble() override;
+  RunStateDouble(const RunStateDouble&) = delete;
+  RunStateDouble& operator=(const RunStateDouble&) = delete;
+
+  void OnStart() override {}
+  void OnStop() override {}
+  void OnRestart() override {}
+  void EndScanning() override {}
+  bool IsScanning() const override { return scanning; }
+  int ScanningPorts() const override { return scanning ? 1 : 0; }
+
+  bool scanning = false;
 };
 
 // Runs the pages in a CPagesSheet with the scenario; false when the sheet could not be made or

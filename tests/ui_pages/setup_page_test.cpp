@@ -92,13 +92,12 @@ std::vector<std::string> Without(const std::vector<int>& ports, std::vector<int>
   return labels;
 }
 
-// Restores what the pages publish and the engine's running flag after each test.
+// Restores what the pages publish after each test; run control's state comes from a double.
 class SetupPage : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    g_bScanning = 0;
     g_bBalloon = 0;
     g_strLogFile.Empty();
   }
@@ -353,16 +352,17 @@ TEST_F(SetupPage, AddWhenEveryPresentPortHasARowSays103AndAddsNothing) {
   EXPECT_EQ(std::vector<std::string>{Text(IDS_NO_FREE_PORTS)}, boxes.Texts());
 }
 
-TEST_F(SetupPage, StartAndStopFollowTheRunningFlagOnceASecondAndRestartStaysEnabled) {
+TEST_F(SetupPage, StartAndStopFollowRunControlsStateOnceASecondAndRestartStaysEnabled) {
   SettingsFiles files;
+  RunStateDouble run;
   CTestUnderTest page(files);
   std::vector<bool> untilFirstTick, scanning, stopped;
   ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
     untilFirstTick = {page.Enabled(ID_START), page.Enabled(ID_STOP), page.Enabled(ID_RESTART)};
-    g_bScanning = 1;
+    run.scanning = true;
     Pump(2500, [&] { return !page.Enabled(ID_START); });
     scanning = {page.Enabled(ID_START), page.Enabled(ID_STOP), page.Enabled(ID_RESTART)};
-    g_bScanning = 0;
+    run.scanning = false;
     Pump(2500, [&] { return page.Enabled(ID_START); });
     stopped = {page.Enabled(ID_START), page.Enabled(ID_STOP), page.Enabled(ID_RESTART)};
   }));
@@ -389,6 +389,7 @@ TEST_F(SetupPage, ApplyWhileScanningRestartsOncePerPageWithTheNewSettingsInForce
   for (const bool scanning : {true, false}) {
     SettingsFiles files;
     ASSERT_TRUE(WriteTextFile(files.serverPath, "[COM1]\r\npath=C:\\one\r\n[COM3]\r\npath=C:\\three\r\n"));
+    RunStateDouble run;
     CTestUnderTest setup(files);
     CLog log(0);
     log.BindSettings(files.ini);
@@ -401,9 +402,8 @@ TEST_F(SetupPage, ApplyWhileScanningRestartsOncePerPageWithTheNewSettingsInForce
       setup.SetBalloon(true);
       setup.Select(1);
       Click(setup, IDC_DELETE);  // not applied yet, and still what Start reads
-      g_bScanning = scanning ? 1 : 0;
+      run.scanning = scanning;
       sheet.PressApply();
-      g_bScanning = 0;
     }));
     const std::vector<std::string> expected = scanning ? std::vector<std::string>{"1 1", "1 1"} : std::vector<std::string>{};
     EXPECT_EQ(expected, atRestart) << scanning;

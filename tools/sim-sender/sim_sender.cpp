@@ -8,8 +8,9 @@
 //   #started <path>  create an empty file there once the receipt has been read, so a test knows
 //                 the sender holds this content before it changes the file
 // Every run appends one line to vintrawin.journal beside this exe:
-//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms>
-// where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime).
+//   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms> show=<n>
+// where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime)
+// and show the wShowWindow its starter asked for (STARTUPINFO), or -1 when it asked for none.
 #include <windows.h>
 
 #include <cstdio>
@@ -104,10 +105,15 @@ int main(int argc, char** argv) {
   }
   if (d.sleepMs) Sleep(d.sleepMs);
 
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  GetStartupInfoA(&startup);
+  const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+
   char line[1024];
-  std::snprintf(line, sizeof(line), "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu id=%s started=%llu\r\n",
-                argc, file, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, d.id.c_str(),
-                startedMs);
+  std::snprintf(line, sizeof(line),
+                "argc=%d file=%s serial=%s port=%s size=%lld exit=%lu id=%s started=%llu show=%d\r\n", argc, file,
+                argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "", size, d.exitCode, d.id.c_str(), startedMs, show);
   Journal(line);
   ExitProcess(static_cast<UINT>(d.exitCode));
 }

@@ -1,0 +1,29 @@
+// StartSender: the sender's window is shown without being activated, as its stand-in sees it.
+#include <gtest/gtest.h>
+
+#include "engine/sender_contract.h"
+#include "engine/sender_run.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(SenderRun, TheSenderIsShownWithoutTakingTheFocusFromTheTill) {
+  TempDir dir;
+  const std::string sender = InstallSender(dir.Path());
+  const std::string receipt = dir / "r.txt";
+  ASSERT_TRUE(WriteTextFile(receipt, ReceiptText(0)));
+  char commandLine[1024];
+  ASSERT_TRUE(FormatSenderCommandLine(commandLine, sizeof(commandLine), sender.c_str(), receipt.c_str(), "0", 3));
+  CHandle process;
+  DWORD sysError = 0;
+  ASSERT_TRUE(StartSender(commandLine, &process, &sysError)) << sysError;
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.Get(), 30000));
+
+  const std::vector<SenderRun> runs = ReadJournal(dir.Path());
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(SW_SHOWNOACTIVATE, runs[0].show);
+}
+
+}  // namespace

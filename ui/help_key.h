@@ -1,0 +1,26 @@
+// CHelpKey: F1 anywhere in a window presses its Help button.
+#pragma once
+
+#include <windows.h>
+
+// While installed, a key-down of F1 (without Shift, Ctrl or Alt) for the window or any of its
+// child controls is taken out of the UI thread's queue and the window is sent IDHELP instead, as a
+// click on its Help button sends. A property sheet runs its own modal loop, where no accelerator
+// table can be added and the dialog manager consumes keys before any WM_HELP would be made.
+// One per thread; install and remove it on the window's thread.
+class CHelpKey {
+ public:
+  CHelpKey() = default;
+  ~CHelpKey() { Remove(); }
+  CHelpKey(const CHelpKey&) = delete;
+  CHelpKey& operator=(const CHelpKey&) = delete;
+
+  // window is borrowed and must outlive the installation. False when the hook cannot be had.
+  bool Install(HWND window);
+  void Remove();
+
+ private:
+  static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam);
+
+  HHOOK m_hook = nullptr;
+};
