@@ -371,6 +371,33 @@ TEST_F(SetupPage, StartAndStopFollowRunControlsStateOnceASecondAndRestartStaysEn
   EXPECT_EQ((std::vector<bool>{true, false, true}), stopped);
 }
 
+TEST_F(SetupPage, TheFocusOnAButtonAboutToBeGreyedMovesToItsPartner) {
+  const struct {
+    bool scanning;  // the state the timer turns to
+    int focused;
+    int focusAfter;
+  } cases[] = {{true, ID_START, ID_STOP}, {false, ID_STOP, ID_START}};
+  for (const auto& c : cases) {
+    SettingsFiles files;
+    RunStateDouble run;
+    run.scanning = !c.scanning;
+    CTestUnderTest page(files);
+    int after = 0;
+    bool greyed = false;
+    ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+      Pump(2500, [&] { return !page.Enabled(c.focused == ID_START ? ID_STOP : ID_START); });
+      page.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(page.GetDlgItem(c.focused).GetSafeHwnd()), TRUE);
+      ASSERT_EQ(c.focused, GetDlgCtrlID(GetFocus()));
+      run.scanning = c.scanning;
+      Pump(2500, [&] { return !page.Enabled(c.focused); });
+      greyed = !page.Enabled(c.focused);
+      after = GetDlgCtrlID(GetFocus());
+    }));
+    EXPECT_TRUE(greyed) << c.focused;
+    EXPECT_EQ(c.focusAfter, after) << c.focused;
+  }
+}
+
 TEST_F(SetupPage, RunButtonsReachTheSheetWhileTheTableButtonsStayOnThePage) {
   SettingsFiles files;
   ASSERT_TRUE(WriteTextFile(files.serverPath, "[COM1]\r\npath=C:\\one\r\n"));
