@@ -82,6 +82,15 @@ std::function<void(HWND)> Answer(PortDialogSeen& seen, std::string choose, std::
     if (!choose.empty())
       SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(choose.c_str()));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    // A typed folder that does not exist here is kept, as a user keeps a share that is down.
+    CString missing;
+    missing.LoadString(IDS_FOLDERS_MISSING);
+    const DWORD start = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - start < 10000) {
+      HWND box = WaitForWindow(AppTitle(), 100);
+      if (box && testing_support::MessageBoxText(box).find(missing.Str()) != std::string::npos)
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+    }
   };
 }
 
