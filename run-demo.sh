@@ -79,6 +79,10 @@ echo "== The log view"
 "$wine" "$bin/server_remote.exe" close 20 || echo "demo: the server did not close by itself"
 
 echo
+echo "== The log file demo/server.log (its last lines; each Start adds to it)"
+tail -n 20 "$demo/server.log" 2>/dev/null | tr -d '\r' || echo "(no log file)"
+
+echo
 echo "== Where the receipts ended"
 for d in till1 till2; do
   for sub in "" done error; do

@@ -98,6 +98,9 @@ void CRunControl::OnStart(const StartRequest& request) {
     if (!m_finishers.empty()) EndWorkers(GetTickCount() + kStopGraceMs);
     InitScanning(request.strSenderPath);
     OpenLogFile(request.strLogFile);
+    // An unplugged adapter is not dropped silently.
+    for (const int nPort : request.absentPorts)
+      LogEvent("not scanned: port not present\r\n", nPort, g_pLogView, m_pLogFile.get(), kLogRed, true);
     if (!m_hStop) m_hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!m_hStop) {
       // Without it no worker could be told to stop: none is started.

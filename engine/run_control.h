@@ -26,6 +26,7 @@ struct StartRequest {
   bool bBalloon = false;
   std::function<void()> showLogPage;  // brings the Log page to the front; may be empty
   std::string strSenderPath;          // empty: vintrawin.exe beside the running server
+  std::vector<int> absentPorts;       // stored jobs whose port is not on the machine: logged, not scanned
 };
 
 enum class RunState {

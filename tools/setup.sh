@@ -3,7 +3,8 @@
 # installs only the packages that are missing, and runs apt-get update once before that.
 set -euo pipefail
 packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 mingw-w64-tools
-          wine wine64 xvfb imagemagick googletest cmake make fp-utils ccache)
+          wine wine64 fonts-wine xvfb imagemagick googletest cmake make fp-utils ccache)
+# fonts-wine holds Wine's Marlett, which draws the caption buttons; without it they read "0 1 r".
 packages+=(zip unzip)  # the shop's download (tools/package.sh) and its test
 missing=()
 for p in "${packages[@]}"; do

@@ -48,6 +48,11 @@ fs_session_start() {
   rm -rf "$prefix"
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   "$fs_wine64" wineboot -i >"$dir/wineboot.log" 2>&1 9>&-
+  # Wine's Marlett (package fonts-wine) draws the caption buttons; wineboot leaves it out of the
+  # prefix when Wine's 32-bit half cannot run here, and then the buttons read "0 1 r".
+  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
   "$fs_wine64" regedit "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" >>"$dir/wineboot.log" 2>&1 9>&-
   "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$dir/wineboot.log" 2>&1 9>&-

@@ -1,6 +1,8 @@
 // CEngineRunCommands: a start request from the settings in force, then run control's own handling.
 #include "ui/engine_run_commands.h"
 
+#include "settings/com_ports.h"
+#include "settings/ini_file.h"
 #include "ui/ui_globals.h"
 
 namespace {
@@ -8,10 +10,27 @@ namespace {
 // The longest a Start waits for its first worker to begin.
 constexpr DWORD kBeginWaitMs = 1000;
 
+// The ports of the jobs stored in the settings file whose port is not on the machine now and
+// that have no row: the page loads no row for them, so without a word they would not be scanned.
+std::vector<int> AbsentJobPorts(const std::vector<JobRow>& rows) {
+  PortPresence present = {};
+  EnumComPorts(present);
+  PortPresence absent = {};
+  for (size_t n = 1; n < absent.size(); ++n) absent[n] = present[n] ? 0 : 1;
+  for (const JobRow& row : rows) {
+    const int nPort = ParseComNumber(row.label.c_str());
+    if (nPort > 0 && nPort < kPortTableSize) absent[static_cast<size_t>(nPort)] = 0;
+  }
+  std::vector<int> ports;
+  for (const JobRow& job : LoadJobTable(g_iniApp, absent)) ports.push_back(ParseComNumber(job.label.c_str()));
+  return ports;
+}
+
 // The job table (no rows before the Setup page exists), the log file and the balloon option.
 StartRequest RequestFromSettings() {
   StartRequest request;
   if (g_pPortList) request.rows = ReadJobRows(*g_pPortList);
+  request.absentPorts = AbsentJobPorts(request.rows);
   request.strLogFile = g_strLogFile.Str();
   request.bBalloon = g_bBalloon != 0;
   return request;

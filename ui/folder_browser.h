@@ -27,6 +27,9 @@ class CFolderBrowser {
   void SetTitle(const char* title) { m_strTitle = title; }
   // The chosen folder after DoModal returned 1.
   CString GetSelectedPath() const { return m_strSelected; }
+  // As given at construction.
+  HWND GetOwner() const { return m_bi.hwndOwner; }
+  const CString& GetInitialFolder() const { return m_strInitialFolder; }
 
   // A text of more than 35 characters becomes its first 35 and "..."; shorter ones stay.
   static CString ShortenStatusText(const char* text);

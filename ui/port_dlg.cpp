@@ -8,6 +8,7 @@
 #include "settings/com_ports.h"
 #include "ui/folder_browser.h"
 #include "ui/ui_globals.h"
+#include "ui/watched_folders.h"
 
 CPortDlg::CPortDlg(CWnd* parent) : CDialog(IDD_PORT, parent), m_pfnEnumComPorts(&EnumComPorts) {}
 
@@ -60,12 +61,29 @@ BOOL CPortDlg::OnInitDialog() {
 }
 
 bool CPortDlg::ChooseFolder(CString& folder) {
-  CFolderBrowser browser;
+  // Owned by this dialog, so that nothing underneath can be pressed while it is open, and opened
+  // where the field's first path is.
+  const std::string start = FirstExistingFolder(GetDlgItem(IDC_PATH).GetWindowText());
+  CFolderBrowser browser(start.c_str(), 0, this);
   CString title;
   title.LoadString(IDS_SELECT_FOLDER);
   browser.SetTitle(title);
-  if (browser.DoModal() != IDOK) return false;
+  if (RunFolderBrowser(browser) != IDOK) return false;
   folder = browser.GetSelectedPath();
+  return true;
+}
+
+INT_PTR CPortDlg::RunFolderBrowser(CFolderBrowser& browser) { return browser.DoModal(); }
+
+bool CPortDlg::KeepMissingFolders() {
+  CString intro, keep;
+  intro.LoadString(IDS_FOLDERS_MISSING);
+  keep.LoadString(IDS_KEEP_FOLDERS);
+  for (const std::string& folder : MissingFolders(m_strPath)) {
+    // A share may be down right now: the user may keep it.
+    const CString question = intro + "\r\n\r\n" + folder.c_str() + "\r\n\r\n" + keep;
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+  }
   return true;
 }
 
@@ -98,6 +116,10 @@ void CPortDlg::OnOK() {
   if (m_strPath.IsEmpty()) {
     AfxMessageBox(IDS_ENTER_PATH, MB_OK | MB_ICONERROR);
     // WM_NEXTDLGCTL moves the focus the dialog way: the default button follows.
+    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PATH).GetSafeHwnd()), TRUE);
+    return;
+  }
+  if (!KeepMissingFolders()) {
     SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PATH).GetSafeHwnd()), TRUE);
     return;
   }

@@ -9,6 +9,8 @@
 #include "classlib/cstring.h"
 #include "classlib/dialog.h"
 
+class CFolderBrowser;
+
 // The Setup page runs it for Add and Edit:
 //   CPortDlg dlg;                        // owned by the active window
 //   dlg.m_TakenPorts = {1, 3};          // ports of the other rows: not offered
@@ -16,7 +18,8 @@
 //   if (dlg.DoModal() == IDOK) ... dlg.m_strCom, dlg.m_strPath
 // It offers the present ports that are not taken, in ascending order, and closes by itself
 // with IDCANCEL when there is none. "..." replaces the paths with one chosen folder, "+"
-// appends one with ";". The paths text holds at most kMaxPathsLength characters.
+// appends one with ";". The paths text holds at most kMaxPathsLength characters. OK asks, for each
+// folder that does not exist now, whether to keep it.
 class CPortDlg : public CDialog {
  public:
   explicit CPortDlg(CWnd* parent = nullptr);
@@ -40,13 +43,18 @@ class CPortDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
-  // Asks the user for a folder with the shell's folder browser; true with the chosen folder.
+  // Asks the user for a folder with the shell's folder browser, owned by the dialog and opened at
+  // the field's first path when that exists; true with the chosen folder.
   virtual bool ChooseFolder(CString& folder);
+  // Runs the browser that ChooseFolder prepared: its DoModal.
+  virtual INT_PTR RunFolderBrowser(CFolderBrowser& browser);
 
  private:
   void OnBrowseFolder();
   void OnAddFolder();
   // Ends the dialog with IDCANCEL as its close box would, once its message loop runs.
   void CloseAsCancelled();
+  // One question per folder of the paths that does not exist now; false as soon as one is No.
+  bool KeepMissingFolders();
   bool IsTaken(int port) const;
 };

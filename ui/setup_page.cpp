@@ -174,8 +174,13 @@ void CTest::OnSelchangeEncoding() {
 LRESULT CTest::OnTimer(WPARAM wParam, LPARAM) {
   if (wParam == kRunStateTimer) {
     const bool scanning = ScanningNow();
-    GetDlgItem(ID_START).EnableWindow(scanning ? FALSE : TRUE);
-    GetDlgItem(ID_STOP).EnableWindow(scanning ? TRUE : FALSE);
+    CWnd greyed = GetDlgItem(scanning ? ID_START : ID_STOP);
+    CWnd partner = GetDlgItem(scanning ? ID_STOP : ID_START);
+    partner.EnableWindow(TRUE);
+    // A greyed button would take the keyboard focus with it: the focus goes to its partner.
+    if (greyed.GetSafeHwnd() && ::GetFocus() == greyed.GetSafeHwnd())
+      SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(partner.GetSafeHwnd()), TRUE);
+    greyed.EnableWindow(FALSE);
   }
   Default();
   return 0;

@@ -113,4 +113,33 @@ TEST(UnattendedRun, StartHideWritesTheStoredLogFileAndARestartKeepsItsEarlierLin
   EXPECT_NE(std::string::npos, lines.back().find("(COM3): Scanning started")) << lines.back();
 }
 
+// A job stored for a port that is not on the machine (COM5: an unplugged adapter) is not scanned,
+// but each Start says so in the log, and the job stays in the settings file, also after an Apply.
+TEST(UnattendedRun, EachStartLogsTheStoredJobsOfAbsentPortsAndKeepsThem) {
+  ServerFolder folder;
+  ASSERT_TRUE(folder.Ready());
+  const std::string till = folder / "till\\";
+  CreateDirectoryA(till.c_str(), nullptr);
+  const std::string logFile = folder / "server.log";
+  const std::string ini = folder / "FiscalServer.ini";
+  ASSERT_TRUE(WriteTextFile(ini, "[COM3]\r\npath=" + till + "\r\n[COM5]\r\npath=C:\\unplugged\r\n"
+                                 "[log]\r\nuse=1\r\nlogfile=" + logFile + "\r\n"));
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(folder.Exe(), "-start -hide"));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 1; }));
+  const std::vector<std::string> first = Lines(ReadTextFile(logFile));
+  EXPECT_EQ(1u, CountContaining(first, "(COM5): not scanned: port not present")) << ReadTextFile(logFile);
+  EXPECT_EQ(0u, CountContaining(first, "(COM5): Scanning started"));
+  EXPECT_EQ(0u, CountContaining(first, "(COM3): not scanned"));
+
+  ASSERT_TRUE(app_test::WaitUntil([&] { return server_window::FindMainWindow() != nullptr; }));
+  ASSERT_TRUE(server_window::Apply());  // stores the job table; restarts scanning twice
+  ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 3; }));
+  ASSERT_TRUE(server.Close());
+  EXPECT_EQ(3u, CountContaining(Lines(ReadTextFile(logFile)), "(COM5): not scanned: port not present"));
+  char path[MAX_PATH] = "";
+  GetPrivateProfileStringA("COM5", "path", "", path, sizeof(path), ini.c_str());
+  EXPECT_STREQ("C:\\unplugged", path);
+}
+
 }  // namespace

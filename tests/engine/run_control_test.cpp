@@ -205,6 +205,16 @@ TEST_F(RunControlTest, RestartWhileScanningKeepsTheLogFileAndStartsAgain) {
   EXPECT_EQ(2, m_logPageShown);
 }
 
+TEST_F(RunControlTest, EachStoredJobOfAnAbsentPortGetsOneLineAtStart) {
+  StartRequest request = Request({{"COM1", Folder()}});
+  request.absentPorts = {5, 40};
+  m_run->OnStart(request);
+  ASSERT_TRUE(WaitForLines("COM1 navy Scanning started", 1));
+  EXPECT_EQ(1u, CountLines("COM5 red not scanned: port not present")) << ::testing::PrintToString(m_view.Lines());
+  EXPECT_EQ(1u, CountLines("COM40 red not scanned: port not present"));
+  EXPECT_EQ(0u, CountLines("COM1 red not scanned: port not present"));
+}
+
 TEST_F(RunControlTest, TwoStartsInARowStartOneSetOfWorkers) {
   const StartRequest request = Request({{"COM1", Folder({{"a.txt", ReceiptText()}, {"b.txt", ReceiptText()}})}});
   m_run->OnStart(request);

@@ -6,7 +6,9 @@
 
 #include "pages_fixture.h"
 #include "res/resource.h"
+#include "ui/folder_browser.h"
 #include "ui/port_dlg.h"
+#include "ui/watched_folders.h"
 
 using namespace pages_tests;
 
@@ -123,16 +125,17 @@ TEST(PortDlg, PreselectsTheGivenPortWithoutRegardToCaseAndOkReturnsTheSelectedLa
   for (const Case& c : cases) {
     CScriptedPortDlg dlg;
     dlg.m_strCom = c.given.c_str();
-    dlg.m_strPath = "C:\\in;D:\\out";
+    // Folders that exist: OK asks nothing about them.
+    dlg.m_strPath = "C:\\windows;C:\\windows\\system32";
     std::string shownPath;
     dlg.scenario = [&](CScriptedPortDlg& d) {
       shownPath = d.PathText();
       d.SendMessage(WM_COMMAND, IDOK);
     };
     EXPECT_EQ(IDOK, dlg.DoModal()) << c.given;
-    EXPECT_EQ("C:\\in;D:\\out", shownPath) << c.given;
+    EXPECT_EQ("C:\\windows;C:\\windows\\system32", shownPath) << c.given;
     EXPECT_EQ(c.chosen, dlg.m_strCom.Str()) << c.given;
-    EXPECT_EQ("C:\\in;D:\\out", dlg.m_strPath.Str()) << c.given;
+    EXPECT_EQ("C:\\windows;C:\\windows\\system32", dlg.m_strPath.Str()) << c.given;
   }
 }
 
@@ -183,6 +186,116 @@ TEST(PortDlg, OkWithEmptyPathsIsRefusedWithTheFocusOnTheFieldAndBlanksPass) {
   EXPECT_EQ(pathField, focusAfterRefusal);
   EXPECT_EQ("   ", dlg.m_strPath.Str());  // taken as it stands: not trimmed
   EXPECT_EQ(1u, boxes.Texts().size());
+}
+
+TEST(WatchedFolders, TheFolderOfASpecAndTheFoldersThatAreMissing) {
+  const struct {
+    const char* spec;
+    const char* folder;
+  } specs[] = {
+      {"C:\\in", "C:\\in"}, {"C:\\in\\", "C:\\in\\"}, {"C:\\in\\*.txt", "C:\\in\\"}, {"\\\\shop\\till\\r?.txt", "\\\\shop\\till\\"}, {"*.txt", ""},
+  };
+  for (const auto& c : specs) EXPECT_EQ(c.folder, FolderOfSpec(c.spec)) << c.spec;
+
+  testing_support::TempDir dir;
+  const std::string here = dir.Path();  // ends with a backslash
+  const std::string gone = dir / "gone";
+  ASSERT_TRUE(testing_support::WriteTextFile(dir / "a file", "x"));
+  const std::string paths = here + ";" + gone + ";" + here + "*.txt;" + gone + "\\*.txt;;   ;" + (dir / "a file") + ";" + gone;
+  EXPECT_EQ((std::vector<std::string>{gone, gone + "\\", dir / "a file"}), MissingFolders(paths.c_str()));
+  EXPECT_EQ(here, FirstExistingFolder((here + ";" + gone).c_str()));
+  EXPECT_EQ(here, FirstExistingFolder((here + "*.txt").c_str()));
+  EXPECT_EQ("", FirstExistingFolder((gone + ";" + here).c_str()));
+  EXPECT_EQ("", FirstExistingFolder(""));
+}
+
+TEST(PortDlg, OkAsksWhetherToKeepEachFolderThatDoesNotExist) {
+  testing_support::TempDir dir;
+  const std::string here = dir.Path();
+  const std::string gone = dir / "gone";
+  struct Case {
+    const char* name;
+    std::string paths;
+    int answer;                  // IDYES or IDNO for the question, 0 when none may come
+    std::string named;           // the folder the question names
+    INT_PTR result;              // IDCANCEL: the dialog stayed open until the scenario ended
+  } cases[] = {
+      {"existing folder and pattern: no question", here + ";" + here + "*.txt", 0, "", IDOK},
+      {"a missing folder kept", here + ";" + gone, IDYES, gone, IDOK},
+      {"a missing folder not kept", gone, IDNO, gone, IDCANCEL},
+      {"a pattern in a missing folder", gone + "\\*.txt", IDNO, gone + "\\", IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    CScriptedPortDlg dlg;
+    std::vector<std::string> questions;
+    HWND focus = nullptr, pathField = nullptr;
+    dlg.scenario = [&](CScriptedPortDlg& d) {
+      pathField = d.GetDlgItem(IDC_PATH);
+      TypeText(d, IDC_PATH, c.paths.c_str());
+      d.GetDlgItem(IDC_COM_COMBO).SetFocus();
+      WindowActor answer(AppTitle(), [&](HWND box) {
+        questions.push_back(testing_support::MessageBoxText(box));
+        PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(c.answer ? c.answer : IDNO), 0);
+      }, c.answer ? 15000 : 500);
+      d.SendMessage(WM_COMMAND, IDOK);
+      focus = GetFocus();
+    };
+    EXPECT_EQ(c.result, dlg.DoModal()) << c.name;
+    if (c.answer) {
+      ASSERT_EQ(1u, questions.size()) << c.name;
+      EXPECT_NE(std::string::npos, questions[0].find(Text(IDS_FOLDERS_MISSING))) << c.name;
+      EXPECT_NE(std::string::npos, questions[0].find("\r\n" + c.named + "\r\n")) << c.name << questions[0];
+      EXPECT_NE(std::string::npos, questions[0].find(Text(IDS_KEEP_FOLDERS))) << c.name;
+    } else {
+      EXPECT_TRUE(questions.empty()) << c.name;
+    }
+    if (c.result == IDCANCEL) {
+      EXPECT_EQ(pathField, focus) << c.name << ": back to the field";
+    }
+  }
+}
+
+// The real ChooseFolder, with the browser's run recorded instead of shown.
+class CBrowserOwnerPortDlg : public CScriptedPortDlg {
+ public:
+  HWND owner = nullptr;
+  std::string initial;
+  int runs = 0;
+
+ protected:
+  bool ChooseFolder(CString& folder) override { return CPortDlg::ChooseFolder(folder); }
+  INT_PTR RunFolderBrowser(CFolderBrowser& browser) override {
+    ++runs;
+    owner = browser.GetOwner();
+    initial = browser.GetInitialFolder().Str();
+    return IDCANCEL;
+  }
+};
+
+TEST(PortDlg, TheFolderBrowserIsOwnedByTheDialogAndOpensAtTheFirstPathWhenItExists) {
+  testing_support::TempDir dir;
+  const std::string here = dir.Path();
+  const struct {
+    std::string typed;
+    std::string initial;
+  } cases[] = {
+      {here + ";C:\\other", here}, {here + "*.txt", here}, {dir / "gone" + ";" + here, ""}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    for (const int button : {IDC_BROWSE_FOLDER, IDC_ADD_FOLDER}) {
+      CBrowserOwnerPortDlg dlg;
+      HWND self = nullptr;
+      dlg.scenario = [&](CScriptedPortDlg& d) {
+        self = d.GetSafeHwnd();
+        TypeText(d, IDC_PATH, c.typed.c_str());
+        Click(d, button);
+      };
+      dlg.DoModal();
+      EXPECT_EQ(1, dlg.runs) << c.typed;
+      EXPECT_EQ(self, dlg.owner) << c.typed;
+      EXPECT_EQ(c.initial, dlg.initial) << c.typed;
+    }
+  }
 }
 
 TEST(PortDlg, PlusAppendsTheChosenFolderAfterASemicolonAndDotsReplaceEveryPath) {

@@ -82,6 +82,15 @@ std::function<void(HWND)> Answer(PortDialogSeen& seen, std::string choose, std::
     if (!choose.empty())
       SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(choose.c_str()));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    // A typed folder that does not exist here is kept, as a user keeps a share that is down.
+    CString missing;
+    missing.LoadString(IDS_FOLDERS_MISSING);
+    const DWORD start = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - start < 10000) {
+      HWND box = WaitForWindow(AppTitle(), 100);
+      if (box && testing_support::MessageBoxText(box).find(missing.Str()) != std::string::npos)
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+    }
   };
 }
 
@@ -369,6 +378,33 @@ TEST_F(SetupPage, StartAndStopFollowRunControlsStateOnceASecondAndRestartStaysEn
   EXPECT_EQ((std::vector<bool>{true, true, true}), untilFirstTick);
   EXPECT_EQ((std::vector<bool>{false, true, true}), scanning);
   EXPECT_EQ((std::vector<bool>{true, false, true}), stopped);
+}
+
+TEST_F(SetupPage, TheFocusOnAButtonAboutToBeGreyedMovesToItsPartner) {
+  const struct {
+    bool scanning;  // the state the timer turns to
+    int focused;
+    int focusAfter;
+  } cases[] = {{true, ID_START, ID_STOP}, {false, ID_STOP, ID_START}};
+  for (const auto& c : cases) {
+    SettingsFiles files;
+    RunStateDouble run;
+    run.scanning = !c.scanning;
+    CTestUnderTest page(files);
+    int after = 0;
+    bool greyed = false;
+    ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+      Pump(2500, [&] { return !page.Enabled(c.focused == ID_START ? ID_STOP : ID_START); });
+      page.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(page.GetDlgItem(c.focused).GetSafeHwnd()), TRUE);
+      ASSERT_EQ(c.focused, GetDlgCtrlID(GetFocus()));
+      run.scanning = c.scanning;
+      Pump(2500, [&] { return !page.Enabled(c.focused); });
+      greyed = !page.Enabled(c.focused);
+      after = GetDlgCtrlID(GetFocus());
+    }));
+    EXPECT_TRUE(greyed) << c.focused;
+    EXPECT_EQ(c.focusAfter, after) << c.focused;
+  }
 }
 
 TEST_F(SetupPage, RunButtonsReachTheSheetWhileTheTableButtonsStayOnThePage) {

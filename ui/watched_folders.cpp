@@ -1,0 +1,42 @@
+// Folders of path specs, checked against the file system as it is now.
+#include "ui/watched_folders.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "engine/scan_worker.h"
+
+namespace {
+
+bool IsFolder(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+std::string FolderOfSpec(const std::string& spec) {
+  if (spec.find_first_of("*?") == std::string::npos) return spec;
+  const size_t slash = spec.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+}
+
+std::vector<std::string> MissingFolders(const char* paths) {
+  std::vector<std::string> missing;
+  for (const std::string& spec : SplitPaths(paths)) {
+    // A path of blanks names no folder.
+    if (spec.find_first_not_of(' ') == std::string::npos) continue;
+    const std::string folder = FolderOfSpec(spec);
+    if (folder.empty() || IsFolder(folder)) continue;
+    if (std::find(missing.begin(), missing.end(), folder) == missing.end()) missing.push_back(folder);
+  }
+  return missing;
+}
+
+std::string FirstExistingFolder(const char* paths) {
+  const std::vector<std::string> specs = SplitPaths(paths);
+  if (specs.empty()) return std::string();
+  const std::string folder = FolderOfSpec(specs.front());
+  return !folder.empty() && IsFolder(folder) ? folder : std::string();
+}
