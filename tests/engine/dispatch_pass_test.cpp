@@ -175,8 +175,8 @@ TEST_F(DispatchPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
     Pass(folder.Path(), 3, balloon);
     g_pTray = &m_tray;
     const std::vector<std::string> expected =
-        balloon ? std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|NACK received (negative "
-                                           "answer from the ECR)!\r\n"}
+        balloon ? std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) +
+                                           "|NACK received (negative answer from the ECR)!\r\n"}
                 : std::vector<std::string>{};
     EXPECT_EQ(expected, tray.Balloons());
   }
@@ -197,7 +197,7 @@ TEST_F(DispatchPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
   ASSERT_GE(systemText.size(), 2u);
   systemText.resize(systemText.size() - 2);  // the line's own "\r\n"
   EXPECT_EQ("COM4 maroon Error message: " + systemText, lines[2]);
-  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|Error executing vintrawin.exe!\r\n"}),
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|Error executing vintrawin.exe!\r\n"}),
             m_tray.Balloons());
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), ListFiles(m_in.Path()));
   EXPECT_TRUE(ListFiles(m_in / "error").empty());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_tray.h"
+#include "tools/server_window/server_window.h"
 
 namespace engine_test {
 
@@ -59,7 +60,7 @@ class CTrayDouble : public IEngineTray {
   bool Animate(UINT frameMs, int seconds) override;
   bool StopAnimation() override;
   bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override;
-  std::string GetTooltipText() const override { return "Ostrel Fiscal Printer Server v1.1"; }
+  std::string GetTooltipText() const override { return server_window::kAppTitle; }
 
   // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
   std::vector<std::string> Calls() const;
