@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/ui_thread_queue.h"
+#include "support/window_text.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ class UiThreadQueue : public ::testing::Test {
     });
     other.join();
   }
-  void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-
   std::vector<std::string> m_ran;
   CUiThreadQueue<std::string> m_queue{[this](std::string& text) {
     m_ran.push_back(text + (GetCurrentThreadId() == m_thread ? "@ui" : "@other"));
@@ -68,7 +64,7 @@ class UiThreadQueue : public ::testing::Test {
 TEST_F(UiThreadQueue, WorkFromAnotherThreadRunsOnTheWindowsThreadInItsOrder) {
   SubmitFromAnotherThread({"a", "b", "c"});
   EXPECT_TRUE(m_ran.empty());
-  Pump();
+  EXPECT_TRUE(testing_support::PumpUntil([&] { return m_ran.size() == 3; }));
   EXPECT_EQ((std::vector<std::string>{"a@ui", "b@ui", "c@ui"}), m_ran);
 }
 
@@ -76,7 +72,7 @@ TEST_F(UiThreadQueue, WorkOnTheWindowsThreadRunsAtOnceAfterWhatIsQueued) {
   SubmitFromAnotherThread({"a", "b"});
   EXPECT_TRUE(m_queue.Submit("mine"));
   EXPECT_EQ((std::vector<std::string>{"a@ui", "b@ui", "mine@ui"}), m_ran);
-  Pump();
+  testing_support::PumpUntil(nullptr, 0);  // the message posted for the batch finds it run
   EXPECT_EQ(3u, m_ran.size());
 }
 
