@@ -90,19 +90,13 @@ bool CSystemTray::CreateHelper() {
   m_helper.reset(CreateWindowExA(WS_EX_TOOLWINDOW, kHelperClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), this));
   if (!m_helper) return false;
-  std::lock_guard<std::mutex> lock(m_queueLock);
-  m_postWnd = m_helper.get();
-  m_ownerThread = GetCurrentThreadId();
+  m_work.Attach(m_helper.get(), kRunQueuedMessage);
   return true;
 }
 
 void CSystemTray::DestroyHelper() {
-  {
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    m_postWnd = nullptr;
-    m_ownerThread = 0;
-    m_queue.clear();
-  }
+  m_work.Detach();
+  m_work.Clear();
   m_helper.reset();
   m_animating = false;
 }
@@ -120,7 +114,7 @@ LRESULT CALLBACK CSystemTray::HelperProc(HWND wnd, UINT message, WPARAM wParam, 
 
 LRESULT CSystemTray::OnHelperMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunQueuedMessage) {
-    RunQueued();
+    m_work.RunQueued();
     return 0;
   }
   if (message == WM_TIMER && wParam == kFrameTimer) {

@@ -4,11 +4,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
+
+#include "classlib/ui_thread_queue.h"
 
 // What the running shell offers, decided once from the system version.
 struct TrayShell {
@@ -129,7 +130,6 @@ class CSystemTray {
   void DestroyHelper();
 
   bool Submit(const Request& request);
-  void RunQueued();
   bool Run(const Request& request);
 
   // The icon's record as the running shell reads it, uFlags saying which fields count.
@@ -173,8 +173,6 @@ class CSystemTray {
   mutable std::mutex m_tipLock;
   char m_tip[kTipRoom] = {};
 
-  std::mutex m_queueLock;      // guards the three below
-  std::deque<Request> m_queue;
-  HWND m_postWnd = nullptr;    // the helper window while it lives
-  DWORD m_ownerThread = 0;
+  // Bound to the helper window while it lives.
+  CUiThreadQueue<Request> m_work{[this](Request& request) { return Run(request); }};
 };

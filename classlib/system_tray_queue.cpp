@@ -34,31 +34,7 @@ bool CSystemTray::ShowBalloon(const char* text, const char* title, DWORD iconKin
   return Submit(request);
 }
 
-bool CSystemTray::Submit(const Request& request) {
-  {
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    if (!m_postWnd) return false;
-    if (GetCurrentThreadId() != m_ownerThread) {
-      // Posting never waits for the UI thread; the lock only guards the queue.
-      m_queue.push_back(request);
-      if (PostMessageA(m_postWnd, kRunQueuedMessage, 0, 0)) return true;
-      m_queue.pop_back();
-      return false;
-    }
-  }
-  // On the UI thread: what other threads queued before comes first.
-  RunQueued();
-  return Run(request);
-}
-
-void CSystemTray::RunQueued() {
-  std::deque<Request> work;
-  {
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    work.swap(m_queue);
-  }
-  for (const Request& request : work) Run(request);
-}
+bool CSystemTray::Submit(const Request& request) { return m_work.Submit(request); }
 
 bool CSystemTray::Run(const Request& request) {
   switch (request.kind) {

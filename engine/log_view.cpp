@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/engine_globals.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 const char kWriterClass[] = "FiscalServerLogViewWriter";
 const char kWriterProperty[] = "FiscalServerLogViewWriter";
-constexpr UINT kPostedAppend = WM_APP + 0x31;  // lParam: a PostedPieces the writer takes over
+constexpr UINT kRunQueued = WM_APP + 0x31;     // the writer's queue has appends
 constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
 
 // The control refuses text beyond this until its limit is raised.
@@ -82,46 +82,9 @@ void AppendHere(HWND view, const LogPiece* pieces, size_t count) {
   }
 }
 
-// A copy of an event's pieces that travels with a posted message.
-struct PostedPieces {
-  std::string texts[2];
-  LogPiece pieces[2];
-  size_t count = 0;
-};
-
-LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND view = reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-  if (message == kPostedAppend) {
-    const std::unique_ptr<PostedPieces> posted(reinterpret_cast<PostedPieces*>(lParam));
-    AppendHere(view, posted->pieces, posted->count);
-    return 0;
-  }
-  if (message == kSentAppend) {
-    // Sent because the queue was full: what was queued before it comes first.
-    MSG queued;
-    while (PeekMessageA(&queued, hWnd, kPostedAppend, kPostedAppend, PM_REMOVE)) DispatchMessageA(&queued);
-    AppendHere(view, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
-    return 0;
-  }
-  return DefWindowProcA(hWnd, message, wParam, lParam);
-}
-
-// Queues the pieces to the writer; false when the queue takes no more.
-bool PostPieces(HWND writer, const LogPiece* pieces, size_t count) {
-  auto posted = std::make_unique<PostedPieces>();
-  for (size_t i = 0; i < count && i < 2; ++i) {
-    posted->texts[i] = pieces[i].text;
-    posted->pieces[i] = {posted->texts[i].c_str(), pieces[i].colour};
-    posted->count = i + 1;
-  }
-  if (count > 2 || !PostMessageA(writer, kPostedAppend, 0, reinterpret_cast<LPARAM>(posted.get()))) return false;
-  posted.release();  // the writer's procedure owns it now
-  return true;
-}
-
-bool RegisterWriterClass() {
+bool RegisterWriterClass(WNDPROC proc) {
   WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = &WriterProc;
+  windowClass.lpfnWndProc = proc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = kWriterClass;
   return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -129,33 +92,67 @@ bool RegisterWriterClass() {
 
 }  // namespace
 
-CLogViewWriter::CLogViewWriter(HWND view) : m_hView(view) {
-  if (!view || !RegisterWriterClass()) return;
+LRESULT CALLBACK CLogViewWriter::WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* writer = reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+  if (writer && message == kRunQueued) {
+    writer->m_queue.RunQueued();
+    return 0;
+  }
+  if (writer && message == kSentAppend) {
+    // Sent because it could not be queued: what was queued before it comes first.
+    writer->m_queue.RunQueued();
+    AppendHere(writer->m_hView, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
+    return 0;
+  }
+  return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+CLogViewWriter::CLogViewWriter(HWND view)
+    : m_hView(view), m_queue([view](QueuedAppend& queued) {
+        LogPiece pieces[QueuedAppend::kMaxPieces];
+        for (size_t i = 0; i < queued.count; ++i) pieces[i] = {queued.texts[i].c_str(), queued.colours[i]};
+        AppendHere(view, pieces, queued.count);
+        return true;
+      }) {
+  if (!view || !RegisterWriterClass(&CLogViewWriter::WriterProc)) return;
   // A hidden top-level window: message-only windows do not exist on every system we run on.
   m_hWnd = CreateWindowExA(0, kWriterClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
                            nullptr);
   if (!m_hWnd) return;
-  SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+  SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  m_queue.Attach(m_hWnd, kRunQueued);
   SetPropA(view, kWriterProperty, m_hWnd);
 }
 
 CLogViewWriter::~CLogViewWriter() {
   if (!m_hWnd) return;
   if (GetPropA(m_hView, kWriterProperty) == m_hWnd) RemovePropA(m_hView, kWriterProperty);
-  MSG msg;
-  while (PeekMessageA(&msg, m_hWnd, kPostedAppend, kPostedAppend, PM_REMOVE)) DispatchMessageA(&msg);
+  m_queue.Detach();
+  m_queue.RunQueued();
   DestroyWindow(m_hWnd);
 }
 
-void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
-  if (GetWindowThreadProcessId(view, nullptr) != GetCurrentThreadId()) {
-    const HWND writer = static_cast<HWND>(GetPropA(view, kWriterProperty));
-    if (writer) {
-      if (!PostPieces(writer, pieces, count)) {
-        SendMessageA(writer, kSentAppend, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
-      }
-      return;
+void CLogViewWriter::Append(const LogPiece* pieces, size_t count) {
+  if (count <= QueuedAppend::kMaxPieces) {
+    QueuedAppend queued;
+    for (size_t i = 0; i < count; ++i) {
+      queued.texts[i] = pieces[i].text;
+      queued.colours[i] = pieces[i].colour;
     }
+    queued.count = count;
+    if (m_queue.Submit(std::move(queued))) return;
+  }
+  // Not queued (more pieces than a queued append holds, or the thread's message queue is full):
+  // carried out on the view's thread, after what was queued, while this thread waits.
+  SendMessageA(m_hWnd, kSentAppend, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
+}
+
+void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
+  const HWND writerWnd = static_cast<HWND>(GetPropA(view, kWriterProperty));
+  auto* writer = writerWnd ? reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(writerWnd, GWLP_USERDATA)) : nullptr;
+  if (writer) {
+    writer->Append(pieces, count);
+    return;
   }
   AppendHere(view, pieces, count);
 }

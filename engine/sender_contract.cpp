@@ -7,12 +7,7 @@
 
 namespace {
 
-struct ResultRow {
-  DWORD code;
-  const char* text;
-};
-
-const ResultRow kResults[] = {
+const SenderResult kResults[] = {
     {10, "Invalid argument count!\r\n"},
     {12, "Invalid serial number!\r\n"},
     {20, "COM port not found!\r\n"},
@@ -34,8 +29,13 @@ bool Fitted(int written, size_t room) { return written >= 0 && static_cast<size_
 
 }  // namespace
 
+const SenderResult* SenderResultTable(size_t* rows) {
+  *rows = sizeof(kResults) / sizeof(kResults[0]);
+  return kResults;
+}
+
 const char* SenderResultText(DWORD exitCode) {
-  for (const ResultRow& row : kResults) {
+  for (const SenderResult& row : kResults) {
     if (row.code == exitCode) return row.text;
   }
   return "General error\r\n";

@@ -14,6 +14,15 @@ constexpr DWORD kExitCodeUnreadable = 255;
 constexpr size_t kCommandLineRoom = 260;
 constexpr size_t kMessageRoom = 280;
 
+// One row of the sender's result table: an exit code and the message logged in red for it.
+struct SenderResult {
+  DWORD code;
+  const char* text;
+};
+// The table's rows in code order, `rows` set to their number; every other non-zero code of a
+// sender that ran reads "General error\r\n".
+const SenderResult* SenderResultTable(size_t* rows);
+
 // The message logged in red for a non-zero exit code of a sender that ran.
 const char* SenderResultText(DWORD exitCode);
 

@@ -8,10 +8,12 @@
 
 #include "support/test_support.h"
 #include "support/window_text.h"
+#include "tools/server_window/server_window.h"
 
 namespace app_test {
 
-constexpr char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
+using server_window::kAppTitle;
+constexpr const char* kTitle = kAppTitle;
 
 // A temp folder holding copies of FiscalServer.exe (with its help file) and the sender stand-in,
 // and the settings files the test writes.

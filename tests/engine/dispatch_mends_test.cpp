@@ -227,7 +227,7 @@ TEST_F(DispatchMends, AnExitCodeThatCannotBeReadIsSaidInMaroonAndTheFileGoesToEr
   systemText.resize(systemText.size() - 2);
   EXPECT_EQ((std::vector<std::string>{"COM2 maroon Error getting exit code!", "COM2 maroon Error message: " + systemText}),
             m_view.Lines());
-  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|Error getting exit code!\r\n"}),
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|Error getting exit code!\r\n"}),
             m_tray.Balloons());
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "error"));
 }

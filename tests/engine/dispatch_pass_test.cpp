@@ -8,6 +8,7 @@
 
 #include "engine/dispatch_fixture.h"
 #include "engine/engine_globals.h"
+#include "engine/sender_contract.h"
 
 using namespace engine_test;
 using namespace testing_support;
@@ -146,44 +147,34 @@ TEST_F(DispatchPass, HiddenReadOnlyAndSystemFilesAreSentAndFiled) {
 TEST_F(DispatchPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
   struct CodeCase {
     unsigned long code;
-    const char* line;
+    std::string line;
     const char* folder;
   };
-  const CodeCase cases[] = {
-      {0, "green File successfully sent!", "done"},
-      {10, "red Invalid argument count!", "error"},
-      {12, "red Invalid serial number!", "error"},
-      {20, "red COM port not found!", "error"},
-      {22, "red COM cannot be opened!", "error"},
-      {23, "red Communication timeout!", "error"},
-      {30, "red File not found!", "error"},
-      {31, "red Invalid input file format!", "error"},
-      {32, "red Error in input file!", "error"},
-      {40, "red CRC error!", "error"},
-      {41, "red Invalid data received!", "error"},
-      {42, "red NACK received (negative answer from the ECR)!", "error"},
-      {51, "red Runtime error/exception!", "error"},
-      {53, "red Error sending data!", "error"},
-      {54, "red Error saving check info!", "error"},
-      {11, "red General error", "error"},
-      {254, "red General error", "error"},
-      {255, "red General error", "error"},
-      {3221225477ul, "red General error", "error"},
-  };
+  // Every row of the product's result table, success, and codes outside the table.
+  std::vector<CodeCase> cases = {{0, "green File successfully sent!", "done"}};
+  size_t rows = 0;
+  const SenderResult* table = SenderResultTable(&rows);
+  ASSERT_GT(rows, 0u);
+  for (size_t i = 0; i < rows; ++i) {
+    const std::string text = table[i].text;
+    ASSERT_EQ("\r\n", text.substr(text.size() - 2));
+    cases.push_back({table[i].code, "red " + text.substr(0, text.size() - 2), "error"});
+  }
+  for (unsigned long code : {11ul, 254ul, 255ul, 3221225477ul}) cases.push_back({code, "red General error", "error"});
   for (const CodeCase& c : cases) {
     ASSERT_TRUE(WriteTextFile(m_in / ("c" + std::to_string(c.code) + ".txt"), ReceiptText(c.code)));
   }
   EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), 5));
 
   const std::vector<std::string> lines = m_view.Lines();
-  ASSERT_EQ(2 * (sizeof(cases) / sizeof(cases[0])), lines.size());
+  ASSERT_EQ(2 * cases.size(), lines.size());
   for (const CodeCase& c : cases) {
     const std::string name = "c" + std::to_string(c.code) + ".txt";
     SCOPED_TRACE(name);
     const auto announce = std::find(lines.begin(), lines.end(), "COM5 black Sending file: \"" + (m_in / name) + "\"");
     ASSERT_NE(lines.end(), announce);
     ASSERT_NE(lines.end(), announce + 1);
-    EXPECT_EQ(std::string("COM5 ") + c.line, *(announce + 1));
+    EXPECT_EQ("COM5 " + c.line, *(announce + 1));
     EXPECT_TRUE(FileExists(m_in / c.folder + "\\" + name));
   }
   EXPECT_TRUE(ListFiles(m_in.Path()).empty());
@@ -201,8 +192,8 @@ TEST_F(DispatchPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
     Pass(folder.Path(), 3, balloon);
     g_pTray = &m_tray;
     const std::vector<std::string> expected =
-        balloon ? std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|NACK received (negative "
-                                           "answer from the ECR)!\r\n"}
+        balloon ? std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) +
+                                           "|NACK received (negative answer from the ECR)!\r\n"}
                 : std::vector<std::string>{};
     EXPECT_EQ(expected, tray.Balloons());
   }
@@ -223,7 +214,7 @@ TEST_F(DispatchPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
   ASSERT_GE(systemText.size(), 2u);
   systemText.resize(systemText.size() - 2);  // the line's own "\r\n"
   EXPECT_EQ("COM4 maroon Error message: " + systemText, lines[2]);
-  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 Ostrel Fiscal Printer Server v1.1|Error executing vintrawin.exe!\r\n"}),
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|Error executing vintrawin.exe!\r\n"}),
             m_tray.Balloons());
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), ListFiles(m_in.Path()));
   EXPECT_TRUE(ListFiles(m_in / "error").empty());

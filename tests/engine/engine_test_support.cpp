@@ -94,21 +94,6 @@ void LogViewTest::SetUp() {
 
 void LogViewTest::TearDown() { DestroyLogLock(); }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeoutMs) return done();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, (timeoutMs - elapsed) < 20 ? timeoutMs - elapsed : 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-  return true;
-}
-
 DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs) {
   struct Call {
     static DWORD WINAPI Run(LPVOID parameter) {

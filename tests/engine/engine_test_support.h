@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/engine_tray.h"
+#include "support/window_text.h"
+#include "tools/server_window/server_window.h"
 
 namespace engine_test {
 
@@ -45,8 +47,7 @@ class LogViewTest : public ::testing::Test {
   CHiddenLogView m_view;
 };
 
-// Handles the calling thread's messages until done() holds or timeoutMs passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+using testing_support::PumpUntil;
 // Runs work on a new thread while the calling thread handles its messages, and the messages
 // the thread posted; waits at most timeoutMs for it (a generous bound, not a timing check).
 // Returns the thread's exit code.
@@ -59,7 +60,7 @@ class CTrayDouble : public IEngineTray {
   bool Animate(UINT frameMs, int seconds) override;
   bool StopAnimation() override;
   bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override;
-  std::string GetTooltipText() const override { return "Ostrel Fiscal Printer Server v1.1"; }
+  std::string GetTooltipText() const override { return server_window::kAppTitle; }
 
   // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
   std::vector<std::string> Calls() const;

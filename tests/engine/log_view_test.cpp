@@ -76,3 +76,23 @@ TEST_F(LogViewWriter, WithoutAWriterAppendsFromAWorkerStillArrive) {
   EXPECT_EQ("from a worker\r\n", m_view.Text());
   EXPECT_EQ(kLogNavy, m_view.ColourOf(0, 15));
 }
+
+TEST_F(LogViewWriter, ALineLoggedOnTheViewsThreadComesAfterTheWorkersLinesStillQueued) {
+  CLogViewWriter writer(m_view.Get());
+  ASSERT_TRUE(writer.IsValid());
+  const HWND view = m_view.Get();
+  // This thread does not pump before its own line: the worker's lines are still queued then.
+  std::thread worker([view] {
+    for (const char* text : {"worker 1\r\n", "worker 2\r\n"}) {
+      CLogLockGuard lock;
+      AppendLog(text, view, nullptr, kLogGreen);
+    }
+  });
+  worker.join();
+  {
+    CLogLockGuard lock;
+    AppendLog("view's thread\r\n", view, nullptr, kLogRed);
+  }
+  EXPECT_EQ("worker 1\r\nworker 2\r\nview's thread\r\n", m_view.Text());
+  EXPECT_EQ(kLogRed, m_view.ColourOf(20, 35));
+}

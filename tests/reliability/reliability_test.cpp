@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/sender_contract.h"
 #include "reliability/receipt_accounting.h"
 #include "reliability/server_harness.h"
 
@@ -21,18 +22,20 @@ namespace {
 
 const int kStart = 32772, kStop = 32773, kRestart = 32784;
 
-// Every result the log can show for a sender that ran.
-const char* const kOutcomes[] = {
-    "File successfully sent!",  "Invalid argument count!", "Invalid serial number!",
-    "COM port not found!",      "COM cannot be opened!",   "Communication timeout!",
-    "File not found!",          "Invalid input file format!", "Error in input file!",
-    "CRC error!",               "Invalid data received!",  "NACK received (negative answer from the ECR)!",
-    "Runtime error/exception!", "Error sending data!",     "Error saving check info!",
-    "General error\r"};
+// Every result the log can show for a sender that ran: success, the result table, and the rest.
+std::vector<std::string> Outcomes() {
+  std::vector<std::string> outcomes = {"File successfully sent!"};
+  size_t rows = 0;
+  const SenderResult* table = SenderResultTable(&rows);
+  for (size_t i = 0; i < rows; ++i) outcomes.push_back(std::string(table[i].text).substr(0, std::strlen(table[i].text) - 2));
+  outcomes.push_back("General error\r");
+  return outcomes;
+}
 
 size_t OutcomeLines(const std::string& log) {
   size_t n = 0;
-  for (const char* outcome : kOutcomes) n += CountOf(log, outcome);
+  static const std::vector<std::string> outcomes = Outcomes();
+  for (const std::string& outcome : outcomes) n += CountOf(log, outcome);
   return n;
 }
 

@@ -16,6 +16,6 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000, DWORD
 // The same on a thread with windows: dispatches this thread's messages while it waits (done is
 // checked after every message), so its windows' timers and posted messages run. done may be empty:
 // then it pumps for timeoutMs.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tools/server_window/server_window.h"
 #include "tray_fixture.h"
 
 using namespace tray_test;
@@ -71,9 +72,9 @@ TEST_F(TrayIcon, TooltipFromTheStringTableAndCutToItsRoom) {
   EXPECT_EQ("", tray.GetTooltipText());
 
   EXPECT_TRUE(tray.SetTooltipText(static_cast<UINT>(IDS_APP_TITLE)));
-  EXPECT_EQ("Ostrel Fiscal Printer Server v1.1", tray.GetTooltipText());
+  EXPECT_EQ(server_window::kAppTitle, tray.GetTooltipText());
   EXPECT_FALSE(tray.SetTooltipText(static_cast<UINT>(4242)));  // no such string: the text stays
-  EXPECT_EQ("Ostrel Fiscal Printer Server v1.1", tray.GetTooltipText());
+  EXPECT_EQ(server_window::kAppTitle, tray.GetTooltipText());
 
   const struct {
     std::string text, kept;

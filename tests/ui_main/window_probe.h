@@ -9,10 +9,11 @@
 
 #include "support/menu_probe.h"
 #include "support/window_text.h"
+#include "tools/server_window/server_window.h"
 
 namespace ui_main_test {
 
-constexpr char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
+constexpr const char* kTitle = server_window::kAppTitle;
 constexpr char kQuitQuestion[] = "This will quit Ostrel Fiscal Printer Server and stop scanning\r\nAre you sure?";
 
 // The main window of this process: the top-level dialog captioned kTitle that holds a tab control.

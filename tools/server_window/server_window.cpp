@@ -10,7 +10,7 @@ namespace server_window {
 
 namespace {
 
-const char kTitle[] = "Ostrel Fiscal Printer Server v1.1";
+const char* const kTitle = kAppTitle;
 const int kLogViewId = 1004;
 const int kBalloonId = 1012;
 

@@ -8,6 +8,9 @@
 
 namespace server_window {
 
+// The program's title (its string 107): the caption of the main window and of every message box.
+constexpr char kAppTitle[] = "Ostrel Fiscal Printer Server v1.1";
+
 // The main window: the top-level dialog with the app title that holds a tab control (a message
 // box carries the same caption; the tab control tells them apart). nullptr when there is none.
 HWND FindMainWindow();
