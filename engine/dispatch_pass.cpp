@@ -60,6 +60,7 @@ PassResult SendOneFile(const LogTarget& log, const char* base, const char* name,
   // Checked under the claim: no other worker can file it from here on.
   if (!IsReadyToSend(full)) {
     state.Claims().Release(file.strKey);
+    ++state.nHeldOpen;
     return PassResult::kCompleted;
   }
   file.nPort = log.nPort;

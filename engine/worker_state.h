@@ -48,6 +48,8 @@ class CWorkerState {
   std::vector<UnfiledFile> unfiled;
   // Paths reported as too long in this run: each is reported once.
   std::set<std::string> reportedTooLong;
+  // Files the last pass left because their writer still held them open.
+  size_t nHeldOpen = 0;
 
  private:
   HANDLE m_hStop;
