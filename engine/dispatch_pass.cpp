@@ -110,6 +110,7 @@ PassResult SendOneFile(const LogTarget& log, const char* base, const std::wstrin
   // Checked under the claim: no other worker can file it from here on.
   if (CheckReady(wideBase + longName, &file.identity) == Readiness::kBusy) {
     state.Claims().Release(file.strKey);
+    ++state.nHeldOpen;
     return PassResult::kCompleted;
   }
   file.nPort = log.nPort;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "engine/folder_watch.h"
 #include "engine/worker_state.h"
 
 class CLogFile;
@@ -21,6 +22,8 @@ struct ScanJob {
   // A worker that only finishes what a stopped worker of its port handed over (a sender still
   // running, files not yet filed) because the port has no row in this Start.
   bool bFinishOnly = false;
+  // When the worker lists its folders; tests slow the listings down to tell them from a wake.
+  FolderWatchSettings watch;
   // What the worker carries between cycles; run control takes it back when the worker has ended.
   CWorkerState state;
 };

@@ -4,6 +4,7 @@
 #include "engine/activity_log.h"
 #include "engine/dispatch_pass.h"
 #include "engine/engine_globals.h"
+#include "engine/folder_watch.h"
 #include "engine/scan_job.h"
 #include "engine/send_outcome.h"
 
@@ -34,13 +35,21 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   if (!FinishPendingSends(log, job.state)) return kWorkerEnded;
 
   const std::vector<std::string> pieces = SplitPaths(job.szPaths);
+  CFolderWatch watch(WatchedFoldersOf(pieces), job.watch, kScanCycleMs);
+  std::vector<bool> due;
   for (;;) {
     const bool done = job.bFinishOnly ? job.state.unfiled.empty() : g_bScanning.load() == 0;
-    if (done || WaitForSingleObject(job.state.StopEvent(), kScanCycleMs) != WAIT_TIMEOUT) break;
+    // Files sent and not yet filed are retried every cycle.
+    const DWORD retryMs = job.state.unfiled.empty() ? INFINITE : kScanCycleMs;
+    if (done || !watch.Wait(job.state.StopEvent(), retryMs, due)) break;
     RetryUnfiled(log, job.state);
-    for (const std::string& piece : pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (!due[i]) continue;
+      job.state.nHeldOpen = 0;
       const PassResult result =
-          ProcessPathSpec(piece.c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);
+          ProcessPathSpec(pieces[i].c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);
+      // A writer closing its file wakes no notification under every system: looked at again soon.
+      if (job.state.nHeldOpen) watch.ListSoon(i);
       if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;
       if (result == PassResult::kStopped) return kWorkerEnded;
     }

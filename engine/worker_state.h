@@ -59,6 +59,8 @@ class CWorkerState {
   std::set<std::string> unreachable;
   // Where sends are recorded; borrowed, null when none is kept.
   CReceiptJournal* pJournal = nullptr;
+  // Files the last pass left because their writer still held them open.
+  size_t nHeldOpen = 0;
 
  private:
   HANDLE m_hStop;
