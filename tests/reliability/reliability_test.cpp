@@ -43,12 +43,6 @@ size_t OutcomeLines(const std::string& log) {
 const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31, 32, 40, 41,
                                     42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
 
-unsigned long long NowMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  return ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
-}
-
 bool WaitUntil(double seconds, const std::function<bool()>& done) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
   while (!done()) {
@@ -142,7 +136,6 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   std::vector<std::thread> writers;
   std::set<std::string> nonAnsiIds;
   std::map<std::string, std::string> replacedBy;  // receipts the shop rewrote during their print
-  unsigned long long restartBeganMs = 0, restartEndedMs = 0;
   std::map<std::string, std::string> pathOf;  // where each receipt was dropped
   std::set<std::string> interruptedPaths;     // sends the server's journal held open when it died
   for (int i = 0; i < kReceipts; ++i) {
@@ -219,9 +212,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       EXPECT_TRUE(server->Apply());
     }
     if (i == 4 * kReceipts / 5) {
-      restartBeganMs = NowMs();
       EXPECT_TRUE(server->Command(kRestart));
-      restartEndedMs = NowMs();
     }
     Sleep(random() % 25);
   }
@@ -240,7 +231,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   }
   EXPECT_TRUE(server->Running());
   ASSERT_TRUE(server->Close(30));
-  // The log file, in force from start-up and appended to at every Start, holds every send.
+  std::printf("[ senders ] %zu left hanging in their start-up by the kill, ended\n", EndStraySenders());
   const std::string logFile = ReadTextFile(root / "server.log");
 
   // Account for every receipt.
@@ -287,19 +278,12 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   EXPECT_LE(interruptedPaths.size(), size_t{8});
   for (const std::string& dat : untouchable) EXPECT_TRUE(FileExists(dat)) << dat;
 
-  // The log file keeps the runs before the last Restart too (runs that straddle it may fall on
-  // either side): more outcome lines than runs since, none more than runs; no more runs than
-  // receipts filed.
-  size_t allRuns = 0, runsAfterRestart = 0, runsDuringRestart = 0;
-  for (const auto& byId : runs) {
-    allRuns += byId.second.size();
-    for (const SenderRun& run : byId.second) {
-      if (run.startedMs > restartEndedMs) ++runsAfterRestart;
-      else if (run.startedMs >= restartBeganMs - 60000) ++runsDuringRestart;
-    }
-  }
-  EXPECT_GT(OutcomeLines(logFile), runsAfterRestart + runsDuringRestart);
+  // The log file, appended to from start-up through the kill and every Start, has one outcome line
+  // per sender run, but for the runs the kill cut off before their outcome was written.
+  size_t allRuns = 0;
+  for (const auto& byId : runs) allRuns += byId.second.size();
   EXPECT_LE(OutcomeLines(logFile), allRuns);
+  EXPECT_GE(OutcomeLines(logFile) + interruptedPaths.size(), allRuns);
   EXPECT_EQ(0u, CountOf(logFile, "\r\r\n"));
   // Every run of the sender is a receipt's: none unaccounted for.
   EXPECT_EQ(0u, runs.count(""));

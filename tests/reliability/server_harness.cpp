@@ -1,6 +1,8 @@
 // Runs the real server out of process and drives its window.
 #include "reliability/server_harness.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -82,6 +84,24 @@ std::string ServerProcess::LogText() {
 bool ServerProcess::Close(double seconds) {
   server_window::Close(seconds);
   return WaitForSingleObject(m_process.hProcess, 15000) == WAIT_OBJECT_0;
+}
+
+size_t EndStraySenders() {
+  size_t ended = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "vintrawin.exe") != 0) continue;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    if (TerminateProcess(process, 1)) ++ended;
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return ended;
 }
 
 bool DropReceipt(const std::string& path, const std::string& id, unsigned long exitCode, unsigned long sleepMs) {

@@ -41,6 +41,12 @@ class ServerProcess {
 // Copies the server and the sender stand-in into appDir and writes its settings file.
 void InstallServer(const std::string& appDir, const std::string& iniText);
 
+// Ends every sender stand-in (vintrawin.exe) still alive in this Wine session and returns how many.
+// Under Wine a child whose parent is killed in the middle of CreateProcess never gets past its
+// start-up (one thread, waiting on a pipe; it never runs, so it prints nothing) and would keep the
+// test runner's output open; on Windows such a child runs normally. Call once no server runs.
+size_t EndStraySenders();
+
 // Writes a receipt with an id tag the sender stand-in journals; returns false when it exists.
 bool DropReceipt(const std::string& path, const std::string& id, unsigned long exitCode, unsigned long sleepMs);
 
