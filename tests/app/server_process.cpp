@@ -11,20 +11,6 @@ bool CopyBeside(const std::string& name, const std::string& dir) {
   return CopyFileA((testing_support::ExeDir() + name).c_str(), (dir + name).c_str(), FALSE) != FALSE;
 }
 
-bool OfProcess(HWND hwnd, DWORD pid) {
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  return owner == pid;
-}
-
-HWND FindTitled(DWORD pid, bool withTabs) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle)) {
-    const bool tabs = FindWindowExA(w, nullptr, "SysTabControl32", nullptr) != nullptr;
-    if (OfProcess(w, pid) && tabs == withTabs) return w;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 ServerFolder::ServerFolder() {
@@ -72,10 +58,12 @@ void ServerProcess::Terminate() {
   m_process = {};
 }
 
-HWND ServerProcess::MainWindow() const { return m_process.hProcess ? FindTitled(m_process.dwProcessId, true) : nullptr; }
+HWND ServerProcess::MainWindow() const {
+  return m_process.hProcess ? server_window::FindTitledDialog(m_process.dwProcessId, true) : nullptr;
+}
 
 HWND ServerProcess::TitleBox() const {
-  HWND box = m_process.hProcess ? FindTitled(m_process.dwProcessId, false) : nullptr;
+  HWND box = m_process.hProcess ? server_window::FindTitledDialog(m_process.dwProcessId, false) : nullptr;
   return box && IsWindowVisible(box) ? box : nullptr;
 }
 

@@ -13,14 +13,8 @@ bool OfThisProcess(HWND hwnd) {
   return process == GetCurrentProcessId();
 }
 
-bool HasTabControl(HWND hwnd) { return FindWindowExA(hwnd, nullptr, "SysTabControl32", nullptr) != nullptr; }
-
 // The first top-level dialog of this process captioned kTitle that has (or lacks) a tab control.
-HWND FindTitled(bool withTabs) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle))
-    if (OfThisProcess(w) && HasTabControl(w) == withTabs) return w;
-  return nullptr;
-}
+HWND FindTitled(bool withTabs) { return server_window::FindTitledDialog(GetCurrentProcessId(), withTabs); }
 
 }  // namespace
 

@@ -55,12 +55,16 @@ bool Expired(DWORD deadline) { return static_cast<LONG>(GetTickCount() - deadlin
 
 }  // namespace
 
-HWND FindMainWindow() {
+HWND FindTitledDialog(DWORD pid, bool withTabs) {
   for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle)) {
-    if (HasChildOfClass(w, "SysTabControl32")) return w;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if ((pid == 0 || owner == pid) && HasChildOfClass(w, "SysTabControl32") == withTabs) return w;
   }
   return nullptr;
 }
+
+HWND FindMainWindow() { return FindTitledDialog(0, true); }
 
 HWND FindQuestionBox() {
   for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", kTitle); w; w = FindWindowExA(nullptr, w, "#32770", kTitle)) {

@@ -11,6 +11,9 @@ namespace server_window {
 // The program's title (its string 107): the caption of the main window and of every message box.
 constexpr char kAppTitle[] = "Ostrel Fiscal Printer Server v1.1";
 
+// The first top-level dialog captioned kAppTitle of process pid (0: of any process) that holds a
+// tab control (withTabs: the main window) or holds none (a message box of the server).
+HWND FindTitledDialog(DWORD pid, bool withTabs);
 // The main window: the top-level dialog with the app title that holds a tab control (a message
 // box carries the same caption; the tab control tells them apart). nullptr when there is none.
 HWND FindMainWindow();
