@@ -70,6 +70,17 @@ bool CFolderWatch::Arm(Folder& folder) {
   return true;
 }
 
+void CFolderWatch::Renew(Folder& folder) {
+  // A folder deleted while it is watched is only marked for deletion until its last handle
+  // closes, and its notification fires nothing meanwhile: each timed listing sets the
+  // notification up anew, so such a folder goes and is said to be unreachable.
+  if (folder.hChange) {
+    folder.hChange.Close();
+    --m_watched;
+  }
+  Arm(folder);
+}
+
 void CFolderWatch::MarkListed(Folder& folder, DWORD now) {
   folder.nNextListing = now + (folder.hChange ? m_settings.nSafetyListingMs : m_settings.nPollListingMs);
 }
@@ -130,7 +141,7 @@ bool CFolderWatch::Wait(HANDLE hStop, DWORD maxWaitMs, std::vector<bool>& due) {
     for (size_t i = 0; i < m_folders.size(); ++i) {
       if (folderDue[i] || Until(m_folders[i].nNextListing, now) > 0) continue;
       // A folder that was missing may be there now: armed before it is listed.
-      Arm(m_folders[i]);
+      Renew(m_folders[i]);
       folderDue[i] = true;
     }
   }

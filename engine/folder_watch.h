@@ -68,6 +68,8 @@ class CFolderWatch {
 
   // Sets up the folder's notification while handles are left; false when it has none.
   bool Arm(Folder& folder);
+  // Closes the folder's notification, if any, and sets it up again.
+  void Renew(Folder& folder);
   void MarkListed(Folder& folder, DWORD now);
   // Marks a fired folder and re-arms it before it is listed, so a change during the listing
   // wakes the worker again.

@@ -258,8 +258,9 @@ TEST_F(RunControlTest, ASenderHandedOverToAPortWithoutARowIsStillFiled) {
   m_run->OnStart(Request({}));
   ASSERT_TRUE(WaitForLines("COM5 red NACK received (negative answer from the ECR)!", 1));
   ASSERT_TRUE(PumpUntil([&] { return ListFiles(folder + "error").size() == 1; }));
+  // The claim goes right after the move, once the journal has closed the send.
+  EXPECT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 0; }));
   EXPECT_EQ(1u, Journal().size());
-  EXPECT_EQ(0u, m_run->Claims().Count());
 }
 
 TEST_F(RunControlTest, StopWhileWorkersWriteLinesEndsThemAllWithoutForce) {
