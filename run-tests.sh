@@ -11,6 +11,6 @@ trap '"$OLDPWD_ROOT/tools/wine-session.sh" stop "$session"' EXIT
 cd build/x64
 # Under Wine a test program, or a sender it starts, now and then fails to start at all (seen on a
 # loaded two-core machine: a program that ended in 0.07 s without printing a line, a CreateProcess
-# that failed in the middle of a pass). A failed test runs once more; its first failure stays in the
-# output above the summary. Not yet explained; a test that fails twice fails the run.
+# that failed in the middle of a pass). Not yet explained: until it is, a failed test runs once
+# more, and a test that fails twice fails the run.
 ctest --output-on-failure --repeat until-pass:2 "$@"
