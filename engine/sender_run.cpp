@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMs = 100;
+
 // Counts one sender being waited for; the first starts the tray animation, the last stops it.
 class CSenderBusy {
  public:
@@ -32,9 +35,15 @@ bool StartSender(char* commandLine, CHandle* pProcess, DWORD* pdwSysError) {
   // Shown where it was, but never activated: the cashier's keystrokes stay with the till.
   startup.wShowWindow = SW_SHOWNOACTIVATE;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  // A start can fail for a moment (seen under load: "Internal error"), and a failed start ends the
+  // port's worker until the next Start. Nothing has run when it fails, so trying again cannot print
+  // twice; a sender that is missing fails every time and is said as before.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) break;
     *pdwSysError = GetLastError();
-    return false;
+    const bool missing = *pdwSysError == ERROR_FILE_NOT_FOUND || *pdwSysError == ERROR_PATH_NOT_FOUND;
+    if (missing || attempt == kStartAttempts) return false;
+    Sleep(kStartRetryMs);
   }
   CloseHandle(process.hThread);
   pProcess->Attach(process.hProcess);
