@@ -1,6 +1,8 @@
 // File identities from the open file's information, and the one rule for "gone".
 #include "engine/file_identity.h"
 
+#include <winternl.h>
+
 #include "engine/scoped_handle.h"
 
 namespace {
@@ -29,12 +31,29 @@ bool ReadIdentity(HANDLE file, FileIdentity* identity) {
   return true;
 }
 
-IdentityRead ReadIdentityOf(const std::wstring& path, const std::wstring& folder, FileIdentity* identity,
-                            DWORD* pdwError) {
+bool ReadIdentityOnVolume(HANDLE file, DWORD volume, FileIdentity* identity) {
+  LARGE_INTEGER size;
+  FILETIME created, accessed, written;
+  IO_STATUS_BLOCK status;
+  FILE_INTERNAL_INFORMATION id;
+  if (!GetFileSizeEx(file, &size) || !GetFileTime(file, &created, &accessed, &written)) return false;
+  if (!NT_SUCCESS(NtQueryInformationFile(file, &status, &id, sizeof(id), FileInternalInformation))) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return false;
+  }
+  identity->nSize = static_cast<ULONGLONG>(size.QuadPart);
+  identity->nLastWrite = Join(written.dwHighDateTime, written.dwLowDateTime);
+  identity->dwVolume = volume;
+  identity->nIndex = static_cast<ULONGLONG>(id.IndexNumber.QuadPart);
+  return true;
+}
+
+IdentityRead ReadIdentityOf(const std::wstring& path, const std::wstring& folder, DWORD volume,
+                            FileIdentity* identity, DWORD* pdwError) {
   *pdwError = ERROR_SUCCESS;
   CHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file && ReadIdentity(file.Get(), identity)) return IdentityRead::kRead;
+  if (file && ReadIdentityOnVolume(file.Get(), volume, identity)) return IdentityRead::kRead;
   *pdwError = GetLastError();
   // A path error or a share that is away says nothing about the file: only a folder that is
   // there without it does.

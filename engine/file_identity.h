@@ -20,6 +20,10 @@ struct FileIdentity {
 };
 
 bool ReadIdentity(HANDLE file, FileIdentity* identity);
+// The same without asking for the volume's serial, which is taken as given: a file found again at
+// the path it was sent from is on the volume it was sent from (or has another id). Asking costs
+// Wine a round trip to its mount manager, 0.6 ms, four times all the rest.
+bool ReadIdentityOnVolume(HANDLE file, DWORD volume, FileIdentity* identity);
 
 // Whether the folder is there (an empty one is the current directory); when not, *pdwError
 // (may be null) says why.
@@ -31,7 +35,7 @@ enum class IdentityRead {
   kUnknown,  // neither can be said now (a share away, access refused): keep what is known
 };
 
-// Opens the file (sharing everything, so no writer or reader is disturbed) and reads its identity.
-// *pdwError holds the system's error when the result is not kRead.
-IdentityRead ReadIdentityOf(const std::wstring& path, const std::wstring& folder, FileIdentity* identity,
-                            DWORD* pdwError);
+// Opens the file (sharing everything, so no writer or reader is disturbed) and reads its identity
+// on the given volume. *pdwError holds the system's error when the result is not kRead.
+IdentityRead ReadIdentityOf(const std::wstring& path, const std::wstring& folder, DWORD volume,
+                            FileIdentity* identity, DWORD* pdwError);

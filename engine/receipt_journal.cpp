@@ -137,11 +137,11 @@ DWORD CReceiptJournal::TakeWriteError() {
   return std::exchange(m_dwWriteError, static_cast<DWORD>(ERROR_SUCCESS));
 }
 
-void CReceiptJournal::Append(const std::string& record) {
+void CReceiptJournal::Append(const std::string& record, bool durable) {
   DWORD written = 0;
   const bool ok = m_hFile && WriteFile(m_hFile.Get(), record.data(), static_cast<DWORD>(record.size()), &written,
                                        nullptr) &&
-                  written == record.size() && FlushFileBuffers(m_hFile.Get());
+                  written == record.size() && (!durable || FlushFileBuffers(m_hFile.Get()));
   if (!ok && m_dwWriteError == ERROR_SUCCESS) m_dwWriteError = m_hFile ? GetLastError() : ERROR_INVALID_HANDLE;
   if (ok) m_nBytes += record.size();
 }
@@ -158,7 +158,7 @@ unsigned CReceiptJournal::Sent(int nPort, const std::string& sentPath, const std
   entry.wstrName = name;
   entry.identity = identity;
   const DWORD before = m_dwWriteError;
-  Append(SentRecord(entry));
+  Append(SentRecord(entry), true);
   // Only a record on the disk protects the receipt; a failed one is said at the next Start.
   if (m_dwWriteError != before) return 0;
   const unsigned seq = entry.nSeq;
@@ -173,7 +173,7 @@ void CReceiptJournal::Ended(unsigned nSeq, DWORD code, DWORD sysError) {
   it->second.bEnded = true;
   it->second.dwCode = code;
   it->second.dwSysError = sysError;
-  Append(EndedRecord(it->second));
+  Append(EndedRecord(it->second), false);
 }
 
 void CReceiptJournal::Closed(unsigned nSeq, const char* where) {
@@ -183,7 +183,7 @@ void CReceiptJournal::Closed(unsigned nSeq, const char* where) {
     Compact();
     return;
   }
-  Append("C\t" + std::to_string(nSeq) + "\t" + where + "\r\n");
+  Append("C\t" + std::to_string(nSeq) + "\t" + where + "\r\n", false);
 }
 
 void CReceiptJournal::Compact() {
@@ -219,9 +219,9 @@ void CReceiptJournal::Compact() {
     m_nBytes = size == INVALID_SET_FILE_POINTER ? text.size() : size;
     return;
   }
-  // Nothing open: the file is emptied where it is.
+  // Nothing open: the file is emptied where it is (the next S record's flush takes it to the disk).
   SetFilePointer(m_hFile.Get(), 0, nullptr, FILE_BEGIN);
-  if (SetEndOfFile(m_hFile.Get()) && FlushFileBuffers(m_hFile.Get())) m_nBytes = 0;
+  if (SetEndOfFile(m_hFile.Get())) m_nBytes = 0;
 }
 
 std::vector<JournalEntry> CReceiptJournal::OpenEntries() const {

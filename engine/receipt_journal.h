@@ -29,8 +29,11 @@ struct JournalEntry {
 //   S <seq> <port> <size> <last write> <volume> <index> <sent path> <folder> <name>   before the sender starts
 //   E <seq> <exit code> <system error>                                              after it ended
 //   C <seq> <where>                                                                 closed: filed, gone, changed
-// It is emptied whenever nothing is open. Every call may come from any worker; a worker ended
-// forcibly while it writes leaves the lock abandoned, not held.
+// It is emptied whenever nothing is open. Only the S record is written through to the disk: it
+// alone keeps a receipt from printing twice. An E or C (or an emptying) that a power cut loses only
+// makes the next start say "interrupted" about a file that is filed already or goes to error\.
+// Every call may come from any worker; a worker ended forcibly while it writes leaves the lock
+// abandoned, not held.
 class CReceiptJournal {
  public:
   // Reads what an earlier run left open; nothing is written until Open.
@@ -57,7 +60,8 @@ class CReceiptJournal {
 
  private:
   class CLock;
-  void Append(const std::string& record);
+  // Written at once, which a dying process cannot undo; through to the disk when durable.
+  void Append(const std::string& record, bool durable);
   void Compact();
 
   std::string m_strPath;

@@ -39,7 +39,7 @@ enum class Standing { kSame, kChanged, kGone, kUnknown };
 Standing StandingOf(const SentFile& file) {
   FileIdentity now;
   DWORD error = 0;
-  switch (ReadIdentityOf(file.FullPath(), file.wstrBase, &now, &error)) {
+  switch (ReadIdentityOf(file.FullPath(), file.wstrBase, file.identity.dwVolume, &now, &error)) {
     case IdentityRead::kGone:
       return Standing::kGone;
     case IdentityRead::kUnknown:

@@ -8,6 +8,7 @@
 
 #include "engine/dispatch_fixture.h"
 #include "engine/engine_globals.h"
+#include "engine/file_identity.h"
 #include "engine/file_names.h"
 #include "engine/message_pump.h"
 #include "engine/receipt_journal.h"
@@ -50,6 +51,37 @@ bool WriteWide(const std::wstring& path, const std::string& text) {
 bool ExistsWide(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
+
+// The read after a print, which takes the volume as given, sees what the full read before it saw,
+// and a rewritten or another file is told apart.
+TEST(FileIdentity, TheReadOnAKnownVolumeAgreesWithTheFullRead) {
+  TempDir dir;
+  const std::wstring first = WideFromAnsi(dir.Path() + "first.txt");
+  const std::wstring second = WideFromAnsi(dir.Path() + "second.txt");
+  ASSERT_TRUE(WriteWide(first, "RECEIPT\n"));
+  ASSERT_TRUE(WriteWide(second, "RECEIPT\n"));
+  FileIdentity full;
+  {
+    CHandle file(CreateFileW(first.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file && ReadIdentity(file.Get(), &full));
+  }
+  EXPECT_EQ(8u, full.nSize);
+  EXPECT_NE(0u, full.nIndex);
+
+  FileIdentity again;
+  DWORD error = 0;
+  ASSERT_EQ(IdentityRead::kRead, ReadIdentityOf(first, WideFromAnsi(dir.Path()), full.dwVolume, &again, &error));
+  EXPECT_EQ(full, again);
+
+  FileIdentity other;
+  ASSERT_EQ(IdentityRead::kRead, ReadIdentityOf(second, WideFromAnsi(dir.Path()), full.dwVolume, &other, &error));
+  EXPECT_NE(full.nIndex, other.nIndex);
+  ASSERT_TRUE(WriteWide(first, "RECEIPT, LONGER\n"));
+  ASSERT_EQ(IdentityRead::kRead, ReadIdentityOf(first, WideFromAnsi(dir.Path()), full.dwVolume, &again, &error));
+  EXPECT_NE(full, again);
+  DeleteFileW(first.c_str());
+  EXPECT_EQ(IdentityRead::kGone, ReadIdentityOf(first, WideFromAnsi(dir.Path()), full.dwVolume, &again, &error));
+}
 
 TEST(FileNames, TheLongNameMustMatchThePatternItself) {
   struct Case {

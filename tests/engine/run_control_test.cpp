@@ -369,10 +369,11 @@ TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
 
 namespace {
 
+// As the pass reads it before the send.
 FileIdentity IdentityOf(const std::string& path) {
   FileIdentity identity;
-  DWORD error = 0;
-  EXPECT_EQ(IdentityRead::kRead, ReadIdentityOf(WideFromAnsi(path), L"", &identity, &error)) << path;
+  CHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(file && ReadIdentity(file.Get(), &identity)) << path;
   return identity;
 }
 
