@@ -83,6 +83,23 @@ void MeasureFloor(double seconds) {
   CloseHandle(stop);
 }
 
+// The platform's share of a Start and a Stop with folders watched: setting up and closing one
+// change notification per folder, one after the other, on one thread.
+void MeasureNotifications(const std::vector<std::string>& folders) {
+  std::vector<HANDLE> notifications;
+  const double arm0 = bench::Now();
+  for (const std::string& folder : folders) {
+    notifications.push_back(FindFirstChangeNotificationA(
+        folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+  }
+  const double armed = bench::Now();
+  for (HANDLE notification : notifications) {
+    if (notification != INVALID_HANDLE_VALUE) FindCloseChangeNotification(notification);
+  }
+  std::printf("reference, %zu change notifications alone: setting them up %.1f ms, closing them %.1f ms\n",
+              folders.size(), (armed - arm0) * 1e3, (bench::Now() - armed) * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +117,7 @@ int main(int argc, char** argv) {
   StartRequest request;
   request.strSenderPath = senderDir + "vintrawin.exe";
   std::vector<std::string> firstFolders;
+  std::vector<std::string> allFolders;
   for (int job = 0; job < kJobs; ++job) {
     std::string paths;
     for (int p = 0; p < kPathsPerJob; ++p) {
@@ -107,6 +125,7 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof(name), "j%03d-%d", job, p);
       const std::string folder = root + name;
       CreateDirectoryA(folder.c_str(), nullptr);
+      allFolders.push_back(folder);
       if (p == 0) firstFolders.push_back(folder + "\\");
       paths += (p ? ";" : "") + folder;
     }
@@ -136,6 +155,7 @@ int main(int argc, char** argv) {
   run.OnStop();
   std::printf("Stop with %d workers, no sender running: %.1f ms (goal: under 100 ms)\n", kJobs,
               (bench::Now() - stopStart) * 1e3);
+  MeasureNotifications(allFolders);
 
   // Pickup latency: one file at a time, at a random moment of the workers' cycles.
   run.OnStart(request);
