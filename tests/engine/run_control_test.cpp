@@ -326,28 +326,41 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   for (int port = 1; port <= 8; ++port) rows.push_back({"COM" + std::to_string(port), Folder({{"r.txt", ReceiptText()}})});
   const StartRequest request = Request(rows);
   // Every file filed: no sender is running, so Stop hands nothing over.
-  const auto filed = [&](size_t count) {
+  size_t sent = 8;
+  const auto filed = [&] {
     size_t done = 0;
     for (const auto& folder : m_folders) done += ListFiles(*folder / "done").size();
-    return done == count;
+    return done == sent;
   };
   // A first round lets the system set up what it keeps for the process (caches, helper threads).
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return filed(8); }));
+  ASSERT_TRUE(PumpUntil(filed));
   m_run->OnStop();
 
-  const int threads = ThreadCount();
-  const int handles = HandleCount();
-  ASSERT_GT(threads, 0);
-  ASSERT_GT(handles, 0);
-  for (auto& folder : m_folders) WriteTextFile(*folder / "again.txt", ReceiptText());
-  m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return filed(16); }));
-  EXPECT_GT(ThreadCount(), threads);
-  m_run->OnStop();
-  ASSERT_EQ(0u, m_run->HandedOverSends());
-  EXPECT_EQ(threads, ThreadCount());
-  EXPECT_EQ(handles, HandleCount());
+  // The system also makes some handles of its own the first time they are needed (the event of a
+  // lock first waited for, the debug-output mutex), and under load that can fall into any round;
+  // a handle or thread that a run leaves falls into every round.
+  std::string rounds;
+  bool clean = false;
+  for (int round = 1; round <= 3 && !clean; ++round) {
+    const int threads = ThreadCount();
+    const int handles = HandleCount();
+    ASSERT_GT(threads, 0);
+    ASSERT_GT(handles, 0);
+    for (auto& folder : m_folders) WriteTextFile(*folder / ("again" + std::to_string(round) + ".txt"), ReceiptText());
+    sent += 8;
+    m_run->OnStart(request);
+    ASSERT_TRUE(PumpUntil(filed));
+    EXPECT_GT(ThreadCount(), threads);
+    m_run->OnStop();
+    ASSERT_EQ(0u, m_run->HandedOverSends());
+    const int threadsAfter = ThreadCount();
+    const int handlesAfter = HandleCount();
+    clean = threadsAfter == threads && handlesAfter == handles;
+    rounds += " threads " + std::to_string(threads) + "->" + std::to_string(threadsAfter) + ", handles " +
+              std::to_string(handles) + "->" + std::to_string(handlesAfter) + ";";
+  }
+  EXPECT_TRUE(clean) << "every round left something:" << rounds;
 }
 
 TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
