@@ -37,8 +37,9 @@ bool ReadIdentityOnVolume(HANDLE file, DWORD volume, FileIdentity* identity) {
   IO_STATUS_BLOCK status;
   FILE_INTERNAL_INFORMATION id;
   if (!GetFileSizeEx(file, &size) || !GetFileTime(file, &created, &accessed, &written)) return false;
-  if (!NT_SUCCESS(NtQueryInformationFile(file, &status, &id, sizeof(id), FileInternalInformation))) {
-    SetLastError(ERROR_INVALID_FUNCTION);
+  const NTSTATUS result = NtQueryInformationFile(file, &status, &id, sizeof(id), FileInternalInformation);
+  if (!NT_SUCCESS(result)) {
+    SetLastError(RtlNtStatusToDosError(result));
     return false;
   }
   identity->nSize = static_cast<ULONGLONG>(size.QuadPart);
