@@ -12,21 +12,17 @@
 #include "engine/engine_globals.h"
 #include "engine/run_control.h"
 #include "tools/bench_support/bench_support.h"
+#include "tools/test_kit/files.h"
+#include "tools/test_kit/hidden_log_view.h"
+#include "tools/test_kit/wait.h"
 
 namespace {
 
 constexpr int kJobs = 256;
 constexpr int kPathsPerJob = 3;
 
-// Handles this thread's messages (the workers' log lines) until `seconds` have passed.
-void Pump(double seconds) {
-  const double end = bench::Now() + seconds;
-  for (double now = bench::Now(); now < end; now = bench::Now()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>((end - now) * 1000) + 1, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-}
+// Handles this thread's messages (the workers' log lines) for `seconds`.
+void Pump(double seconds) { testing_support::PumpUntil(nullptr, static_cast<DWORD>(seconds * 1000)); }
 
 unsigned long long NowMs() {
   FILETIME now;
@@ -36,14 +32,7 @@ unsigned long long NowMs() {
 
 // The start time the sender stand-in journalled for a file, 0 while it has not run.
 unsigned long long StartedMs(const std::string& journalPath, const std::string& file) {
-  const HANDLE handle = CreateFileA(journalPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
-  std::string text;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(handle, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-  CloseHandle(handle);
+  const std::string text = testing_support::ReadTextFile(journalPath);
   const size_t at = text.find(" file=" + file + " ");
   if (at == std::string::npos) return 0;
   const size_t started = text.find(" started=", at);
@@ -89,16 +78,16 @@ int main(int argc, char** argv) {
   const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
   const int files = argc > 2 ? std::atoi(argv[2]) : 100;
 
-  const HWND view = bench::MakeHiddenLogView();
-  g_pLogView = view;
+  const testing_support::CHiddenLogView view;
+  g_pLogView = view.Get();
 
-  const std::string root = bench::MakeScratchDir("scan");
+  const testing_support::TempDir scratch("bench-scan");
+  const std::string& root = scratch.Path();
   const std::string senderDir = root + "sender\\";
   CreateDirectoryA(senderDir.c_str(), nullptr);
-  CopyFileA((bench::ExeDir() + "vintrawin.exe").c_str(), (senderDir + "vintrawin.exe").c_str(), FALSE);
 
   StartRequest request;
-  request.strSenderPath = senderDir + "vintrawin.exe";
+  request.strSenderPath = testing_support::InstallSender(senderDir);
   std::vector<std::string> firstFolders;
   for (int job = 0; job < kJobs; ++job) {
     std::string paths;
@@ -149,10 +138,7 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof(name), "pick%03d.txt", i);
     const std::string file = firstFolders[(i * 37) % kJobs] + name;
     const unsigned long long created = NowMs();
-    const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(handle, "RECEIPT\n", 8, &written, nullptr);
-    CloseHandle(handle);
+    testing_support::WriteTextFile(file, "RECEIPT\n");
     unsigned long long started = 0;
     for (int wait = 0; wait < 100 && started == 0; ++wait) {
       Pump(0.05);
@@ -165,7 +151,5 @@ int main(int argc, char** argv) {
               latencies.size(), s.median, s.max, s.min);
   run.OnStop();
   g_pLogView = nullptr;
-  DestroyWindow(view);
-  bench::RemoveTree(root);
   return 0;
 }
