@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tools/bench_support/bench_support.h"
-#include "tools/server_window/server_window.h"
 #include "tools/test_kit/files.h"
+#include "tools/test_kit/server_process.h"
 
 namespace {
 
@@ -45,37 +45,24 @@ std::map<std::string, unsigned long long> SenderStarts(const std::string& appDir
 class Server {
  public:
   Server(const std::string& root, const std::vector<std::string>& jobs, int firstPort) : m_app(root + "app\\") {
-    CreateDirectoryA(m_app.c_str(), nullptr);
-    const std::string bin = testing_support::ExeDir();
-    CopyFileA((bin + "FiscalServer.exe").c_str(), (m_app + "FiscalServer.exe").c_str(), FALSE);
-    CopyFileA((bin + "vintrawin.exe").c_str(), (m_app + "vintrawin.exe").c_str(), FALSE);
     std::string ini;
     for (size_t i = 0; i < jobs.size(); ++i) ini += "[COM" + std::to_string(firstPort + static_cast<int>(i)) + "]\r\npath=" + jobs[i] + "\r\n";
-    testing_support::WriteTextFile(m_app + "FiscalServer.ini", ini);
-    std::string line = "\"" + m_app + "FiscalServer.exe\" -hide";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_app.c_str(), &si, &m_pi);
-    server_window::WaitForMainWindow(60);
-  }
-  ~Server() {
-    if (!server_window::Close(30)) TerminateProcess(m_pi.hProcess, 1);
-    WaitForSingleObject(m_pi.hProcess, 15000);
-    CloseHandle(m_pi.hThread);
-    CloseHandle(m_pi.hProcess);
+    testing_support::InstallServer(m_app, ini);
+    m_process.Start(m_app + "FiscalServer.exe", "-hide");
+    m_process.WaitForMainWindow(60000);
   }
   // Seconds the window took to handle a command.
   double Command(int id) {
     const double t = bench::Now();
-    server_window::SendCommand(id, 120000);
+    m_process.Command(id, 120000);
     return bench::Now() - t;
   }
-  double PrivateMegabytes() const { return bench::PrivateMegabytes(m_pi.hProcess); }
+  double PrivateMegabytes() const { return bench::PrivateMegabytes(m_process.Handle()); }
   const std::string& App() const { return m_app; }
 
  private:
   std::string m_app;
-  PROCESS_INFORMATION m_pi = {};
+  testing_support::ServerProcess m_process;  // closed (or ended) with the Server
 };
 
 void WaitForSends(const std::string& app, size_t count, double seconds) {
