@@ -79,7 +79,7 @@ TEST(Dialog, OkSavesTheControlsCancelDoesNot) {
        [](CTextDialog& d) {
          d.GetDlgItem(IDC_T_EDIT).SetWindowText("typed");
          d.SendMessage(WM_CLOSE);
-         PumpMessages(100);
+         testing_support::PumpUntil(nullptr, 100);
        },
        IDCANCEL, "given"},
       {"EndDialog", [](CTextDialog& d) { d.EndDialog(5); d.m_bEnded = true; }, 5, "given"},

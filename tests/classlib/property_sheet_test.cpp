@@ -294,7 +294,7 @@ TEST(Sheet, ASheetThatServesCancelItselfEndsOnceThroughEndDialog) {
         sheet.GetDlgItem(IDCANCEL).SendMessage(BM_CLICK);
         EXPECT_NE(nullptr, sheet.m_hWnd);  // answered No: still there
         sheet.GetDlgItem(IDCANCEL).SendMessage(BM_CLICK);
-        PumpMessages(200);  // the posted press of the system's Cancel ends the run
+        testing_support::PumpUntil(nullptr, 200);  // the posted press of the system's Cancel ends the run
       });
   EXPECT_EQ(IDCANCEL, result);
   EXPECT_EQ(2, asked);  // the system's Cancel press did not ask again

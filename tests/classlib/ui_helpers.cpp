@@ -26,21 +26,15 @@ BOOL CALLBACK FindCaption(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
-std::string WindowText(HWND hwnd) {
-  char text[512] = {};
-  GetWindowTextA(hwnd, text, sizeof(text));
-  return text;
-}
-
 HWND WaitForDialog(const char* caption, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Search search{caption, nullptr};
-    EnumWindows(&FindCaption, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    if (GetTickCount() - start >= timeoutMs) return nullptr;
-    Sleep(20);
-  }
+  Search search{caption, nullptr};
+  testing_support::WaitUntil(
+      [&search] {
+        EnumWindows(&FindCaption, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
+  return search.found;
 }
 
 DialogActor::DialogActor(std::string caption, std::function<void(HWND)> action)
@@ -51,7 +45,7 @@ DialogActor::DialogActor(std::string caption, std::function<void(HWND)> action)
     m_found = true;
     m_action(dialog);
     // Whatever the action did: the dialog must not outlive the test.
-    for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(20);
+    testing_support::WaitUntil([dialog] { return !IsWindow(dialog); }, 2000);
     if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
 }
@@ -74,18 +68,6 @@ Watchdog::~Watchdog() {
   SetEvent(m_done);
   m_thread.join();
   CloseHandle(m_done);
-}
-
-void PumpMessages(DWORD ms) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
 }
 
 }  // namespace classlib_tests

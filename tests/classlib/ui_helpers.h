@@ -8,13 +8,15 @@
 #include <string>
 #include <thread>
 
+#include "support/window_text.h"
+
 namespace classlib_tests {
 
 // A top-level dialog window of this process with this caption, waited for up to timeoutMs;
 // nullptr when none came.
 HWND WaitForDialog(const char* caption, DWORD timeoutMs = 15000);
 
-std::string WindowText(HWND hwnd);
+using testing_support::WindowText;
 
 // Runs an action on a helper thread against the first dialog with this caption, then makes sure
 // the dialog goes away: whatever the action did, the dialog is sent IDCANCEL if it still exists
@@ -52,8 +54,5 @@ class Watchdog {
   std::atomic<bool> m_fired{false};
   std::thread m_thread;
 };
-
-// Pumps this thread's messages for about ms milliseconds.
-void PumpMessages(DWORD ms);
 
 }  // namespace classlib_tests

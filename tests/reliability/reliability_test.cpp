@@ -164,7 +164,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
       const std::string next = id + "b";
       writers.emplace_back([path, marker, next] {
-        for (int wait = 0; wait < 6000 && !FileExists(marker); ++wait) Sleep(5);
+        testing_support::WaitUntil([&marker] { return FileExists(marker); }, 30000, 5);
         WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;

@@ -5,6 +5,7 @@
 
 #include "res/resource.h"
 #include "settings/com_ports.h"
+#include "tools/test_kit/wait.h"
 #include "ui/ui_globals.h"
 
 namespace pages_tests {
@@ -114,8 +115,7 @@ bool RunSheet(std::initializer_list<CPropertyPage*> pages, const std::function<v
   std::atomic<bool> done{false};
   std::atomic<bool> fired{false};
   std::thread watchdog([&done, &fired] {
-    for (int i = 0; i < 3000 && !done; ++i) Sleep(20);
-    if (done) return;
+    if (testing_support::WaitUntil([&done] { return done.load(); }, 60000)) return;
     if (HWND window = WaitForWindow(CPagesSheet::kCaption, 0)) {
       fired = true;
       PostMessageA(window, WM_CLOSE, 0, 0);

@@ -15,6 +15,7 @@
 #include "tools/bench_support/bench_support.h"
 #include "tools/test_kit/files.h"
 #include "tools/test_kit/server_process.h"
+#include "tools/test_kit/wait.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ class Server {
 };
 
 void WaitForSends(const std::string& app, size_t count, double seconds) {
-  const double deadline = bench::Now() + seconds;
-  while (SenderStarts(app).size() < count && bench::Now() < deadline) Sleep(100);
+  testing_support::WaitUntil([&] { return SenderStarts(app).size() >= count; }, static_cast<DWORD>(seconds * 1000), 100);
 }
 
 // Files per second of `ports` jobs sharing `files` receipts dropped before Start, measured from

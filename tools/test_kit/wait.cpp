@@ -57,8 +57,7 @@ DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs) {
   if (!thread) return 0xFFFFFFFF;
   PumpUntil([&call] { return call.ended.load(); }, timeoutMs);
   // What the thread posted to this thread's windows (log lines) is carried out too.
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  PumpUntil(nullptr, 0);
   DWORD code = 0xFFFFFFFF;
   if (call.ended && WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
   CloseHandle(thread);
