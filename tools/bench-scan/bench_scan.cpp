@@ -14,6 +14,7 @@
 #include "tools/bench_support/bench_support.h"
 #include "tools/test_kit/files.h"
 #include "tools/test_kit/hidden_log_view.h"
+#include "tools/test_kit/sender_journal.h"
 #include "tools/test_kit/wait.h"
 
 namespace {
@@ -30,13 +31,13 @@ unsigned long long NowMs() {
   return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
 }
 
-// The start time the sender stand-in journalled for a file, 0 while it has not run.
-unsigned long long StartedMs(const std::string& journalPath, const std::string& file) {
-  const std::string text = testing_support::ReadTextFile(journalPath);
-  const size_t at = text.find(" file=" + file + " ");
-  if (at == std::string::npos) return 0;
-  const size_t started = text.find(" started=", at);
-  return started == std::string::npos ? 0 : std::strtoull(text.c_str() + started + 9, nullptr, 10);
+// The start time the sender stand-in installed in senderDir journalled for a file, 0 while it
+// has not run.
+unsigned long long StartedMs(const std::string& senderDir, const std::string& file) {
+  for (const testing_support::SenderRun& run : testing_support::ReadJournal(senderDir)) {
+    if (run.file == file) return run.startedMs;
+  }
+  return 0;
 }
 
 // The platform's own floor for the same shape: 256 threads that only wake every 500 ms, as
@@ -129,7 +130,6 @@ int main(int argc, char** argv) {
   // Pickup latency: one file at a time, at a random moment of the workers' cycles.
   run.OnStart(request);
   Pump(2.0);
-  const std::string journal = senderDir + "vintrawin.journal";
   std::vector<double> latencies;
   srand(GetTickCount());
   for (int i = 0; i < files; ++i) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     unsigned long long started = 0;
     for (int wait = 0; wait < 100 && started == 0; ++wait) {
       Pump(0.05);
-      started = StartedMs(journal, file);
+      started = StartedMs(senderDir, file);
     }
     if (started) latencies.push_back(static_cast<double>(started - created));
   }

@@ -14,6 +14,7 @@
 
 #include "tools/bench_support/bench_support.h"
 #include "tools/test_kit/files.h"
+#include "tools/test_kit/sender_journal.h"
 #include "tools/test_kit/server_process.h"
 #include "tools/test_kit/wait.h"
 
@@ -30,15 +31,7 @@ unsigned long long NowMs() {
 // Sender start times (ms) by receipt path, from the stand-in's journal.
 std::map<std::string, unsigned long long> SenderStarts(const std::string& appDir) {
   std::map<std::string, unsigned long long> starts;
-  const std::string journal = testing_support::ReadTextFile(appDir + "vintrawin.journal");
-  size_t at = 0;
-  while ((at = journal.find(" file=", at)) != std::string::npos) {
-    const size_t end = journal.find(" serial=", at);
-    const size_t started = journal.find(" started=", end);
-    if (end == std::string::npos || started == std::string::npos) break;
-    starts[journal.substr(at + 6, end - at - 6)] = std::strtoull(journal.c_str() + started + 9, nullptr, 10);
-    at = started;
-  }
+  for (const testing_support::SenderRun& run : testing_support::ReadJournal(appDir)) starts[run.file] = run.startedMs;
   return starts;
 }
 

@@ -1,10 +1,12 @@
-// Shared test helpers.
-#include "support/test_support.h"
+// The sender stand-in's journal read back, and the receipts it answers.
+#include "tools/test_kit/sender_journal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "tools/test_kit/files.h"
 
 namespace testing_support {
 
