@@ -2,8 +2,7 @@
 // handled as soon as the window's thread waits on another) must leave scanning running.
 #include <gtest/gtest.h>
 
-#include "server_process.h"
-#include "tools/server_window/server_window.h"
+#include "server_folder.h"
 
 using namespace app_test;
 using namespace testing_support;
@@ -26,10 +25,7 @@ TEST(EarlyStart, StartSentTheMomentTheWindowAppearsKeepsItsWorkersScanning) {
   // At once, not after the window has settled: this is the moment start-up is still running.
   DWORD_PTR result = 0;
   ASSERT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, kStart, 0, SMTO_NORMAL, 30000, &result));
-  ASSERT_TRUE(app_test::WaitUntil([] {
-    std::string view;
-    return server_window::ReadLog(&view) && view.find("Scanning started") != std::string::npos;
-  }));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return server.LogText().find("Scanning started") != std::string::npos; }));
 
   ASSERT_TRUE(WriteTextFile(till + "r1.txt", ReceiptText(0)));
   EXPECT_TRUE(app_test::WaitUntil([&] { return FileExists(till + "done\\r1.txt"); }))

@@ -3,8 +3,7 @@
 // of printing it a second time.
 #include <gtest/gtest.h>
 
-#include "server_process.h"
-#include "tools/server_window/server_window.h"
+#include "server_folder.h"
 
 using namespace app_test;
 using namespace testing_support;
@@ -34,9 +33,7 @@ TEST(InterruptedPrint, AReceiptPrintingWhenTheServerDiesIsNeverSentAgain) {
   ASSERT_TRUE(again.Start(folder.Exe(), "-start -hide"));
   ASSERT_TRUE(app_test::WaitUntil([&] { return FileExists(till + "error\\r1.txt"); }));
   std::string log;
-  ASSERT_TRUE(app_test::WaitUntil([&] {
-    return server_window::ReadLog(&log) && log.find("Print interrupted") != std::string::npos;
-  }));
+  ASSERT_TRUE(app_test::WaitUntil([&] { return (log = again.LogText()).find("Print interrupted") != std::string::npos; }));
   EXPECT_NE(std::string::npos, log.find("(COM3): Print interrupted (the server ended while sending \"" + till +
                                         "r1.txt\"): check the printer before putting the file back\r\n"));
   EXPECT_EQ(std::string::npos, log.find("Sending file: \"" + till + "r1.txt\""));

@@ -2,7 +2,7 @@
 // start after the first has closed succeeds.
 #include <gtest/gtest.h>
 
-#include "server_process.h"
+#include "server_folder.h"
 
 using namespace app_test;
 

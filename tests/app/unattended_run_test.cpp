@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "server_process.h"
-#include "tools/server_window/server_window.h"
+#include "server_folder.h"
 
 using namespace app_test;
 using namespace testing_support;
@@ -99,8 +98,8 @@ TEST(UnattendedRun, StartHideWritesTheStoredLogFileAndARestartKeepsItsEarlierLin
   ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 1; }));
   ASSERT_TRUE(WriteTextFile(till + "r1.txt", ReceiptText(0)));
   ASSERT_TRUE(app_test::WaitUntil([&] { return FileExists(till + "done\\r1.txt"); }));
-  ASSERT_TRUE(app_test::WaitUntil([&] { return server_window::FindMainWindow() != nullptr; }));
-  ASSERT_TRUE(server_window::SendCommand(32784));  // Restart
+  ASSERT_TRUE(app_test::WaitUntil([&] { return server.MainWindow() != nullptr; }));
+  ASSERT_TRUE(server.Command(32784));  // Restart
   ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 2; }));
   ASSERT_TRUE(server.Close());
 
@@ -132,8 +131,8 @@ TEST(UnattendedRun, EachStartLogsTheStoredJobsOfAbsentPortsAndKeepsThem) {
   EXPECT_EQ(0u, CountContaining(first, "(COM5): Scanning started"));
   EXPECT_EQ(0u, CountContaining(first, "(COM3): not scanned"));
 
-  ASSERT_TRUE(app_test::WaitUntil([&] { return server_window::FindMainWindow() != nullptr; }));
-  ASSERT_TRUE(server_window::Apply());  // stores the job table; restarts scanning twice
+  ASSERT_TRUE(app_test::WaitUntil([&] { return server.MainWindow() != nullptr; }));
+  ASSERT_TRUE(server.Apply());  // stores the job table; restarts scanning twice
   ASSERT_TRUE(app_test::WaitUntil([&] { return CountContaining(Lines(ReadTextFile(logFile)), "Scanning started") == 3; }));
   ASSERT_TRUE(server.Close());
   EXPECT_EQ(3u, CountContaining(Lines(ReadTextFile(logFile)), "(COM5): not scanned: port not present"));

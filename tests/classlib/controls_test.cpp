@@ -4,10 +4,11 @@
 #include "classlib/classlib.h"
 #include "res/resource.h"
 #include "support/test_support.h"
+#include "support/window_actor.h"
+#include "support/window_text.h"
 #include "test_resources.h"
-#include "ui_helpers.h"
 
-using namespace classlib_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(FileDialog, SaveAsReturnsTheChosenPathOrCancel) {
     CFileDialog dialog(FALSE, ".log", initial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        "Log files (*.log)|*.log|Text files (*.txt)|*.txt|All Files (*.*)|*.*||");
     dialog.m_ofn.lpstrTitle = "Save the log as";
-    DialogActor actor("Save the log as", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    WindowActor actor("Save the log as", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     EXPECT_EQ(IDOK, dialog.DoModal());
     EXPECT_TRUE(actor.Found());
     EXPECT_EQ(0, dialog.GetPathName().CompareNoCase(initial.c_str())) << dialog.GetPathName().GetString();
@@ -162,7 +163,7 @@ TEST(FileDialog, SaveAsReturnsTheChosenPathOrCancel) {
   {
     CFileDialog dialog(FALSE, ".log", initial.c_str());
     dialog.m_ofn.lpstrTitle = "Save the log as";
-    DialogActor actor("Save the log as", [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    WindowActor actor("Save the log as", [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_TRUE(actor.Found());
   }

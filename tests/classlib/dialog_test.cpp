@@ -3,11 +3,12 @@
 
 #include "classlib/classlib.h"
 #include "res/resource.h"
+#include "support/window_actor.h"
+#include "support/window_text.h"
 #include "test_app.h"
 #include "test_resources.h"
-#include "ui_helpers.h"
 
-using namespace classlib_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(Dialog, OkSavesTheControlsCancelDoesNot) {
        [](CTextDialog& d) {
          d.GetDlgItem(IDC_T_EDIT).SetWindowText("typed");
          d.SendMessage(WM_CLOSE);
-         PumpMessages(100);
+         testing_support::PumpUntil(nullptr, 100);
        },
        IDCANCEL, "given"},
       {"EndDialog", [](CTextDialog& d) { d.EndDialog(5); d.m_bEnded = true; }, 5, "given"},
@@ -140,7 +141,7 @@ TEST(AfxMessageBoxTest, CaptionIsTheAppTitleAndTheBoxCanBeAnsweredFromOutside) {
   for (const Case& c : cases) {
     std::string seenText;
     HICON seenIcon = nullptr;
-    DialogActor actor("Caption under test", [&](HWND box) {
+    WindowActor actor("Caption under test", [&](HWND box) {
       for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[32] = {};
         GetClassNameA(child, className, sizeof(className));

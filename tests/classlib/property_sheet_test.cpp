@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "support/window_actor.h"
+#include "support/window_text.h"
 #include "test_pages.h"
 #include "test_resources.h"
-#include "ui_helpers.h"
 
 using namespace classlib_tests;
+using namespace testing_support;
 
 namespace {
 
@@ -239,7 +241,7 @@ TEST(Sheet, APageNeverShownHasNoWindowAndIsNotApplied) {
   CPropertySheet sheet("Plain sheet");
   sheet.AddPage(&first);
   sheet.AddPage(&second);
-  DialogActor actor("Plain sheet", [&](HWND hwnd) {
+  WindowActor actor("Plain sheet", [&](HWND hwnd) {
     SendMessageA(hwnd, PSM_CHANGED, reinterpret_cast<WPARAM>(first.m_hWnd), 0);
     SendMessageA(hwnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
   });
@@ -294,7 +296,7 @@ TEST(Sheet, ASheetThatServesCancelItselfEndsOnceThroughEndDialog) {
         sheet.GetDlgItem(IDCANCEL).SendMessage(BM_CLICK);
         EXPECT_NE(nullptr, sheet.m_hWnd);  // answered No: still there
         sheet.GetDlgItem(IDCANCEL).SendMessage(BM_CLICK);
-        PumpMessages(200);  // the posted press of the system's Cancel ends the run
+        testing_support::PumpUntil(nullptr, 200);  // the posted press of the system's Cancel ends the run
       });
   EXPECT_EQ(IDCANCEL, result);
   EXPECT_EQ(2, asked);  // the system's Cancel press did not ask again

@@ -1,5 +1,5 @@
-// Helpers of the engine tests: a hidden log view read back line by line with its colours, a
-// message pump, a tray double, and scoped seams for the settings file and the sender.
+// Helpers of the engine tests: a log view fixture, a message pump, a tray double, and scoped
+// seams for the settings file and the sender.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,30 +13,12 @@
 #include "engine/engine_tray.h"
 #include "support/window_text.h"
 #include "tools/server_window/server_window.h"
+#include "tools/test_kit/hidden_log_view.h"
+#include "tools/test_kit/wait.h"
 
 namespace engine_test {
 
-// A hidden "RICHEDIT" control (rich edit 1.0) owned by the calling thread.
-class CHiddenLogView {
- public:
-  CHiddenLogView();
-  ~CHiddenLogView();
-  CHiddenLogView(const CHiddenLogView&) = delete;
-  CHiddenLogView& operator=(const CHiddenLogView&) = delete;
-
-  HWND Get() const { return m_hWnd; }
-  std::string Text() const;
-  // The colour of a range, or CLR_INVALID when it holds more than one.
-  COLORREF ColourOf(LONG from, LONG to) const;
-  // One entry per line (without its "\r\n"): "COM<n> <colour> <text>" for a line that starts
-  // with a maroon timestamp prefix, "- <colour> <text>" for one without, where colour is the
-  // text's (navy, maroon, black, red, green, mixed or hex). A prefix of another colour or a
-  // malformed one shows as "BADSTAMP".
-  std::vector<std::string> Lines() const;
-
- private:
-  HWND m_hWnd = nullptr;
-};
+using testing_support::CHiddenLogView;
 
 // A live log lock and a hidden view on the test's thread.
 class LogViewTest : public ::testing::Test {
@@ -48,10 +30,7 @@ class LogViewTest : public ::testing::Test {
 };
 
 using testing_support::PumpUntil;
-// Runs work on a new thread while the calling thread handles its messages, and the messages
-// the thread posted; waits at most timeoutMs for it (a generous bound, not a timing check).
-// Returns the thread's exit code.
-DWORD RunPumping(const std::function<void()>& work, DWORD timeoutMs = 60000);
+using testing_support::RunPumping;
 
 // Records every call the engine makes on the tray.
 class CTrayDouble : public IEngineTray {

@@ -43,8 +43,7 @@ class LogViewWriter : public LogViewTest {
       CHARRANGE selection = {length > 20 ? (step * 7) % (length - 10) : 0, 0};
       selection.cpMax = selection.cpMin + 5;
       SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      PumpUntil(nullptr, 0);  // what has come so far
     }
     worker.join();
     PumpUntil([&] { return m_view.Text().size() >= expected.size(); }, 10000);

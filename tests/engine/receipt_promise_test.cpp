@@ -34,12 +34,7 @@ size_t SendsOf(const std::vector<SenderRun>& runs, const std::string& id) {
 }
 
 bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
-  const DWORD start = GetTickCount();
-  while (!FileExists(path)) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(5);
-  }
-  return true;
+  return WaitUntil([&path] { return FileExists(path); }, timeoutMs, 5);
 }
 
 bool WriteWide(const std::wstring& path, const std::string& text) {

@@ -14,6 +14,7 @@
 #include "engine/sender_contract.h"
 #include "reliability/receipt_accounting.h"
 #include "reliability/server_harness.h"
+#include "tools/test_kit/wait.h"
 
 using namespace reliability;
 using namespace testing_support;
@@ -43,13 +44,9 @@ size_t OutcomeLines(const std::string& log) {
 const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31, 32, 40, 41,
                                     42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
 
+// The server's folders and log are read from outside: a poll every 200 ms is plenty.
 bool WaitUntil(double seconds, const std::function<bool()>& done) {
-  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
-  while (!done()) {
-    if (static_cast<LONG>(GetTickCount() - deadline) > 0) return false;
-    Sleep(200);
-  }
-  return true;
+  return testing_support::WaitUntil(done, static_cast<DWORD>(seconds * 1000), 200);
 }
 
 // Files still waiting in a folder that the job's pattern takes (names outside the code page too).
@@ -108,7 +105,7 @@ class ReliabilityTest : public ::testing::Test {
       ini += "\r\nserial=SN" + std::string(job.port + 3) + "\r\n";
       for (const std::string& folder : job.folders) watched.push_back(root / folder);
     }
-    InstallServer(app, ini + "[setup]\r\nballon=0\r\n" + extra);
+    ASSERT_TRUE(InstallServer(app, ini + "[setup]\r\nballon=0\r\n" + extra));
   }
 
   TempDir root;
@@ -126,8 +123,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
                  {"COM46", {"in7\\"}, nullptr},
                  {"COM47", {"in8\\"}, nullptr}},
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "server.log") + "\r\n");
-  auto server = std::make_unique<ServerProcess>(app, "-start -hide");
-  ASSERT_TRUE(server->WaitForWindow(30));
+  auto server = std::make_unique<ServerProcess>();
+  ASSERT_TRUE(server->Start(app + "FiscalServer.exe", "-start -hide"));
+  ASSERT_TRUE(server->WaitForMainWindow(30000));
 
   const int kReceipts = 2000;
   std::mt19937 random(12345);
@@ -166,7 +164,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
       const std::string next = id + "b";
       writers.emplace_back([path, marker, next] {
-        for (int wait = 0; wait < 6000 && !FileExists(marker); ++wait) Sleep(5);
+        testing_support::WaitUntil([&marker] { return FileExists(marker); }, 30000, 5);
         WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;
@@ -203,10 +201,11 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     }
     if (i == kReceipts / 2) {
       // The server dies in the middle of prints and is started again.
-      server->Kill();
+      server->Terminate();
       interruptedPaths = OpenSendsWithoutEnd(app + "FiscalServer.journal");
-      server = std::make_unique<ServerProcess>(app, "-start -hide");
-      ASSERT_TRUE(server->WaitForWindow(30));
+      server = std::make_unique<ServerProcess>();
+      ASSERT_TRUE(server->Start(app + "FiscalServer.exe", "-start -hide"));
+      ASSERT_TRUE(server->WaitForMainWindow(30000));
     }
     if (i == 3 * kReceipts / 5) {
       EXPECT_TRUE(server->Apply());
@@ -230,7 +229,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
                 ReadTextFile(app + "FiscalServer.journal").c_str());
   }
   EXPECT_TRUE(server->Running());
-  ASSERT_TRUE(server->Close(30));
+  ASSERT_TRUE(server->Close(30000));
   std::printf("[ senders ] %zu left hanging in their start-up by the kill, ended\n", EndStraySenders());
   const std::string logFile = ReadTextFile(root / "server.log");
 
@@ -305,8 +304,9 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   CreateDirectoryA((root / "logs").c_str(), nullptr);
   WriteSettings({{"COM40", {"in1\\"}, nullptr}, {"COM41", {"in2\\"}, nullptr}},
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "logs\\server.log") + "\r\n");
-  ServerProcess server(app, "-start -hide");
-  ASSERT_TRUE(server.WaitForWindow(30));
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(app + "FiscalServer.exe", "-start -hide"));
+  ASSERT_TRUE(server.WaitForMainWindow(30000));
   // The log file is in force from start-up; once both workers run, an Apply restarts scanning.
   ASSERT_TRUE(WaitUntil(30, [&] { return CountOf(server.LogText(), "Scanning started") >= 2; }));
   ASSERT_TRUE(server.Apply());
@@ -359,7 +359,7 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   EXPECT_NE(std::string::npos, log.find("Cannot open log file")) << log;
   EXPECT_NE(std::string::npos, log.find("General error")) << log;
   EXPECT_TRUE(server.Running());
-  ASSERT_TRUE(server.Close(30));
+  ASSERT_TRUE(server.Close(30000));
 
   // Each of them reached the printer exactly once.
   const auto runs = RunsById(app);

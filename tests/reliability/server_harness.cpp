@@ -1,12 +1,10 @@
-// Runs the real server out of process and drives its window.
+// Tools, stray senders and receipts for the runs of the real server under load.
 #include "reliability/server_harness.h"
 
 #include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
-
-#include "tools/server_window/server_window.h"
 
 using namespace testing_support;
 
@@ -35,55 +33,6 @@ DWORD RunTool(const std::string& commandLine, DWORD timeoutMs, const std::string
   }
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   return code;
-}
-
-void InstallServer(const std::string& appDir, const std::string& iniText) {
-  CreateDirectoryA(appDir.c_str(), nullptr);
-  CopyFileA((ExeDir() + "FiscalServer.exe").c_str(), (appDir + "FiscalServer.exe").c_str(), FALSE);
-  InstallSender(appDir);
-  WriteTextFile(appDir + "FiscalServer.ini", iniText);
-}
-
-ServerProcess::ServerProcess(const std::string& appDir, const std::string& switches) {
-  std::string line = "\"" + appDir + "FiscalServer.exe\" " + switches;
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, appDir.c_str(), &si, &m_process);
-}
-
-ServerProcess::~ServerProcess() {
-  if (!m_process.hProcess) return;
-  if (Running() && !Close(30)) TerminateProcess(m_process.hProcess, 1);
-  WaitForSingleObject(m_process.hProcess, 10000);
-  CloseHandle(m_process.hThread);
-  CloseHandle(m_process.hProcess);
-}
-
-bool ServerProcess::Running() const {
-  return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-void ServerProcess::Kill() {
-  if (!m_process.hProcess) return;
-  TerminateProcess(m_process.hProcess, 1);
-  WaitForSingleObject(m_process.hProcess, 10000);
-}
-
-bool ServerProcess::WaitForWindow(double seconds) { return server_window::WaitForMainWindow(seconds); }
-
-bool ServerProcess::Command(int id) { return server_window::SendCommand(id, 90000); }
-
-bool ServerProcess::Apply() { return server_window::Apply(); }
-
-std::string ServerProcess::LogText() {
-  std::string text;
-  server_window::ReadLog(&text);
-  return text;
-}
-
-bool ServerProcess::Close(double seconds) {
-  server_window::Close(seconds);
-  return WaitForSingleObject(m_process.hProcess, 15000) == WAIT_OBJECT_0;
 }
 
 size_t EndStraySenders() {

@@ -2,6 +2,7 @@
 #include "menu_watcher.h"
 
 #include "support/menu_probe.h"
+#include "tools/test_kit/wait.h"
 
 namespace tray_test {
 
@@ -39,7 +40,7 @@ void MenuWatcher::Run() {
       for (int i = 0; i < m_downPresses; ++i) Press(menu, VK_DOWN);
       Press(menu, VK_RETURN);
     }
-    for (int i = 0; i < 500 && ShownMenu() == menu; ++i) Sleep(10);
+    testing_support::WaitUntil([menu] { return ShownMenu() != menu; }, 5000, 10);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "res/resource.h"
 #include "settings/com_ports.h"
+#include "tools/test_kit/wait.h"
 #include "ui/ui_globals.h"
 
 namespace pages_tests {
@@ -12,32 +13,6 @@ namespace pages_tests {
 namespace {
 
 constexpr UINT kRunScenario = WM_APP + 70;
-
-struct CaptionSearch {
-  const std::string* caption;
-  HWND found;
-};
-
-// A window's caption read without sending it a message: the thread that owns the window may be
-// waiting for the thread that asks.
-std::string CaptionOf(HWND hwnd) {
-  wchar_t wide[512] = {};
-  const int length = InternalGetWindowText(hwnd, wide, 512);
-  char text[1024] = {};
-  if (length > 0) WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof(text) - 1, nullptr, nullptr);
-  return text;
-}
-
-BOOL CALLBACK MatchCaption(HWND hwnd, LPARAM lParam) {
-  CaptionSearch* search = reinterpret_cast<CaptionSearch*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && CaptionOf(hwnd) == *search->caption) {
-    search->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 // The icon of a message box: the loaded system icon that its icon control shows.
 UINT BoxIcon(HWND box) {
@@ -111,19 +86,13 @@ bool RunSheet(std::initializer_list<CPropertyPage*> pages, const std::function<v
   CPagesSheet sheet(scenario);
   for (CPropertyPage* page : pages) sheet.AddPage(page);
   // A scenario that leaves a modal window open must not hang the run.
-  std::atomic<bool> done{false};
-  std::atomic<bool> fired{false};
-  std::thread watchdog([&done, &fired] {
-    for (int i = 0; i < 3000 && !done; ++i) Sleep(20);
-    if (done) return;
-    if (HWND window = WaitForWindow(CPagesSheet::kCaption, 0)) {
-      fired = true;
-      PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-  });
-  const INT_PTR result = sheet.DoModal();
-  done = true;
-  watchdog.join();
+  INT_PTR result = -1;
+  bool fired = false;
+  {
+    testing_support::Watchdog watchdog(CPagesSheet::kCaption, 60000);
+    result = sheet.DoModal();
+    fired = watchdog.Fired();
+  }
   return result != -1 && !fired;
 }
 
@@ -164,30 +133,6 @@ void MessageBoxRecorder::Run() {
     PostMessageA(box, WM_COMMAND, button, 0);
     testing_support::WaitUntil([box] { return !IsWindow(box); }, 5000, 10);
   }
-}
-
-WindowActor::WindowActor(std::string caption, std::function<void(HWND)> action, DWORD waitMs)
-    : m_thread([this, caption, action, waitMs] {
-        HWND window = WaitForWindow(caption, waitMs);
-        if (!window) return;
-        m_found = true;
-        action(window);
-        // Whatever the action did, the window must not outlive the test.
-        if (!testing_support::WaitUntil([window] { return !IsWindow(window); }, 3000))
-          PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-      }) {}
-
-WindowActor::~WindowActor() { m_thread.join(); }
-
-HWND WaitForWindow(const std::string& caption, DWORD timeoutMs) {
-  CaptionSearch search{&caption, nullptr};
-  testing_support::WaitUntil(
-      [&search] {
-        EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-      },
-      timeoutMs, 15);
-  return search.found;
 }
 
 std::vector<std::string> ComboItems(HWND combo) {

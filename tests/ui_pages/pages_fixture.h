@@ -16,6 +16,7 @@
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "support/test_support.h"
+#include "support/window_actor.h"
 #include "support/window_text.h"
 #include "ui/run_commands.h"
 
@@ -97,26 +98,8 @@ class MessageBoxRecorder {
   std::thread m_thread;
 };
 
-// Runs action on a helper thread with the first visible window of this process captioned
-// caption, waited for up to waitMs; when the window is still there a while after the action, it
-// is sent IDCANCEL. Joined at destruction. For dialogs that code under test opens modally.
-class WindowActor {
- public:
-  WindowActor(std::string caption, std::function<void(HWND)> action, DWORD waitMs = 15000);
-  ~WindowActor();
-  WindowActor(const WindowActor&) = delete;
-  WindowActor& operator=(const WindowActor&) = delete;
-
-  bool Found() const { return m_found; }
-
- private:
-  std::atomic<bool> m_found{false};
-  std::thread m_thread;
-};
-
-// The first visible top-level window of this process with this caption, waited for up to
-// timeoutMs; nullptr when none came.
-HWND WaitForWindow(const std::string& caption, DWORD timeoutMs);
+using testing_support::WaitForWindow;
+using testing_support::WindowActor;
 using testing_support::WindowText;
 // The texts of a combo box's entries, and of the selected one ("" when none).
 std::vector<std::string> ComboItems(HWND combo);

@@ -5,11 +5,9 @@
 // count only makes the run longer.
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/activity_log.h"
@@ -20,6 +18,9 @@
 #include "engine/send_claims.h"
 #include "engine/worker_state.h"
 #include "tools/bench_support/bench_support.h"
+#include "tools/test_kit/files.h"
+#include "tools/test_kit/hidden_log_view.h"
+#include "tools/test_kit/wait.h"
 
 namespace {
 
@@ -27,21 +28,8 @@ void WriteReceipts(const std::string& dir, int from, int count) {
   for (int i = from; i < from + count; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "r%05d.txt", i);
-    const HANDLE file = CreateFileA((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, "RECEIPT\n", 8, &written, nullptr);
-    CloseHandle(file);
+    testing_support::WriteTextFile(dir + name, "RECEIPT\n");
   }
-}
-
-// Handles this thread's messages until the worker thread has ended.
-void PumpUntilEnded(std::thread& worker, const std::atomic<bool>& done) {
-  while (!done) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-  worker.join();
 }
 
 // Seconds one pass takes over `count` new files, run on a worker thread as scanning runs it,
@@ -51,13 +39,8 @@ double TimePass(HWND view, CLogFile* logFile, const std::string& dir, int from, 
   HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   CSendClaims claims;
   CWorkerState state(stop, claims);
-  std::atomic<bool> done{false};
   const double start = bench::Now();
-  std::thread worker([&] {
-    ProcessPathSpec(dir.c_str(), 1, view, logFile, false, state);
-    done = true;
-  });
-  PumpUntilEnded(worker, done);
+  testing_support::RunPumping([&] { ProcessPathSpec(dir.c_str(), 1, view, logFile, false, state); }, INFINITE);
   const double seconds = bench::Now() - start;
   CloseHandle(stop);
   return seconds;
@@ -93,7 +76,8 @@ int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 500;
   const int events = argc > 2 ? std::atoi(argv[2]) : 100000;
 
-  const HWND view = bench::MakeHiddenLogView();
+  const testing_support::CHiddenLogView logView;
+  const HWND view = logView.Get();
   if (!view) {
     std::printf("no RICHEDIT control\n");
     return 1;
@@ -101,11 +85,12 @@ int main(int argc, char** argv) {
   // As run control does at Start: appends from workers go through the view's writer.
   CLogViewWriter writer(view);
   CreateLogLock();
-  std::snprintf(g_szSenderPath, sizeof(g_szSenderPath), "%svintrawin.exe", bench::ExeDir().c_str());
+  std::snprintf(g_szSenderPath, sizeof(g_szSenderPath), "%svintrawin.exe", testing_support::ExeDir().c_str());
 
   // Pass against bare loop in alternating rounds of 50 files, so that both see the same machine.
   bench::BareSendLoop(5);
-  const std::string dir = bench::MakeScratchDir("dispatch");
+  const testing_support::TempDir scratch("bench-dispatch");
+  const std::string& dir = scratch.Path();
   const int round = 50;
   const int rounds = files / round > 0 ? files / round : 1;
   int next = 0;
@@ -126,7 +111,6 @@ int main(int argc, char** argv) {
     }
   }
   logFile.Close();
-  bench::RemoveTree(dir);
   const int sent = rounds * round;
   const int small = rounds / 5 * round;
   std::printf("files: %d per side in rounds of %d, one job, sender exits 0 at once\n", sent, round);
@@ -159,7 +143,6 @@ int main(int argc, char** argv) {
               late.median / early.median, events - 3000, fill * 1e3 / (events - 3000));
   std::printf("private memory after %d events: %.1f MB; after %d events: %.1f MB (goal: bounded by the view's cap)\n",
               2000, earlyMemory, events, lateMemory);
-  DestroyWindow(view);
   DestroyLogLock();
   return 0;
 }

@@ -12,21 +12,18 @@
 #include "engine/engine_globals.h"
 #include "engine/run_control.h"
 #include "tools/bench_support/bench_support.h"
+#include "tools/test_kit/files.h"
+#include "tools/test_kit/hidden_log_view.h"
+#include "tools/test_kit/sender_journal.h"
+#include "tools/test_kit/wait.h"
 
 namespace {
 
 constexpr int kJobs = 256;
 constexpr int kPathsPerJob = 3;
 
-// Handles this thread's messages (the workers' log lines) until `seconds` have passed.
-void Pump(double seconds) {
-  const double end = bench::Now() + seconds;
-  for (double now = bench::Now(); now < end; now = bench::Now()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>((end - now) * 1000) + 1, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-}
+// Handles this thread's messages (the workers' log lines) for `seconds`.
+void Pump(double seconds) { testing_support::PumpUntil(nullptr, static_cast<DWORD>(seconds * 1000)); }
 
 unsigned long long NowMs() {
   FILETIME now;
@@ -34,20 +31,13 @@ unsigned long long NowMs() {
   return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
 }
 
-// The start time the sender stand-in journalled for a file, 0 while it has not run.
-unsigned long long StartedMs(const std::string& journalPath, const std::string& file) {
-  const HANDLE handle = CreateFileA(journalPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
-  std::string text;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(handle, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-  CloseHandle(handle);
-  const size_t at = text.find(" file=" + file + " ");
-  if (at == std::string::npos) return 0;
-  const size_t started = text.find(" started=", at);
-  return started == std::string::npos ? 0 : std::strtoull(text.c_str() + started + 9, nullptr, 10);
+// The start time the sender stand-in installed in senderDir journalled for a file, 0 while it
+// has not run.
+unsigned long long StartedMs(const std::string& senderDir, const std::string& file) {
+  for (const testing_support::SenderRun& run : testing_support::ReadJournal(senderDir)) {
+    if (run.file == file) return run.startedMs;
+  }
+  return 0;
 }
 
 // The platform's own floor for the same shape: 256 threads that only wake every 500 ms, as
@@ -106,16 +96,16 @@ int main(int argc, char** argv) {
   const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 30.0;
   const int files = argc > 2 ? std::atoi(argv[2]) : 100;
 
-  const HWND view = bench::MakeHiddenLogView();
-  g_pLogView = view;
+  const testing_support::CHiddenLogView view;
+  g_pLogView = view.Get();
 
-  const std::string root = bench::MakeScratchDir("scan");
+  const testing_support::TempDir scratch("bench-scan");
+  const std::string& root = scratch.Path();
   const std::string senderDir = root + "sender\\";
   CreateDirectoryA(senderDir.c_str(), nullptr);
-  CopyFileA((bench::ExeDir() + "vintrawin.exe").c_str(), (senderDir + "vintrawin.exe").c_str(), FALSE);
 
   StartRequest request;
-  request.strSenderPath = senderDir + "vintrawin.exe";
+  request.strSenderPath = testing_support::InstallSender(senderDir);
   std::vector<std::string> firstFolders;
   std::vector<std::string> allFolders;
   for (int job = 0; job < kJobs; ++job) {
@@ -160,7 +150,6 @@ int main(int argc, char** argv) {
   // Pickup latency: one file at a time, at a random moment of the workers' cycles.
   run.OnStart(request);
   Pump(2.0);
-  const std::string journal = senderDir + "vintrawin.journal";
   std::vector<double> latencies;
   srand(GetTickCount());
   for (int i = 0; i < files; ++i) {
@@ -169,14 +158,11 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof(name), "pick%03d.txt", i);
     const std::string file = firstFolders[(i * 37) % kJobs] + name;
     const unsigned long long created = NowMs();
-    const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(handle, "RECEIPT\n", 8, &written, nullptr);
-    CloseHandle(handle);
+    testing_support::WriteTextFile(file, "RECEIPT\n");
     unsigned long long started = 0;
     for (int wait = 0; wait < 100 && started == 0; ++wait) {
       Pump(0.05);
-      started = StartedMs(journal, file);
+      started = StartedMs(senderDir, file);
     }
     if (started) latencies.push_back(static_cast<double>(started - created));
   }
@@ -185,7 +171,5 @@ int main(int argc, char** argv) {
               latencies.size(), s.median, s.max, s.min);
   run.OnStop();
   g_pLogView = nullptr;
-  DestroyWindow(view);
-  bench::RemoveTree(root);
   return 0;
 }

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "tools/bench_support/bench_support.h"
-#include "tools/server_window/server_window.h"
+#include "tools/test_kit/files.h"
+#include "tools/test_kit/sender_journal.h"
+#include "tools/test_kit/server_process.h"
+#include "tools/test_kit/wait.h"
 
 namespace {
 
@@ -25,39 +28,10 @@ unsigned long long NowMs() {
   return ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
 }
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
-  return true;
-}
-
-std::string ReadFileText(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::string();
-  std::string data;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got) data.append(buf, got);
-  CloseHandle(h);
-  return data;
-}
-
 // Sender start times (ms) by receipt path, from the stand-in's journal.
 std::map<std::string, unsigned long long> SenderStarts(const std::string& appDir) {
   std::map<std::string, unsigned long long> starts;
-  const std::string journal = ReadFileText(appDir + "vintrawin.journal");
-  size_t at = 0;
-  while ((at = journal.find(" file=", at)) != std::string::npos) {
-    const size_t end = journal.find(" serial=", at);
-    const size_t started = journal.find(" started=", end);
-    if (end == std::string::npos || started == std::string::npos) break;
-    starts[journal.substr(at + 6, end - at - 6)] = std::strtoull(journal.c_str() + started + 9, nullptr, 10);
-    at = started;
-  }
+  for (const testing_support::SenderRun& run : testing_support::ReadJournal(appDir)) starts[run.file] = run.startedMs;
   return starts;
 }
 
@@ -65,55 +39,42 @@ std::map<std::string, unsigned long long> SenderStarts(const std::string& appDir
 class Server {
  public:
   Server(const std::string& root, const std::vector<std::string>& jobs, int firstPort) : m_app(root + "app\\") {
-    CreateDirectoryA(m_app.c_str(), nullptr);
-    const std::string bin = bench::ExeDir();
-    CopyFileA((bin + "FiscalServer.exe").c_str(), (m_app + "FiscalServer.exe").c_str(), FALSE);
-    CopyFileA((bin + "vintrawin.exe").c_str(), (m_app + "vintrawin.exe").c_str(), FALSE);
     std::string ini;
     for (size_t i = 0; i < jobs.size(); ++i) ini += "[COM" + std::to_string(firstPort + static_cast<int>(i)) + "]\r\npath=" + jobs[i] + "\r\n";
-    WriteFileText(m_app + "FiscalServer.ini", ini);
-    std::string line = "\"" + m_app + "FiscalServer.exe\" -hide";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_app.c_str(), &si, &m_pi);
-    server_window::WaitForMainWindow(60);
-  }
-  ~Server() {
-    if (!server_window::Close(30)) TerminateProcess(m_pi.hProcess, 1);
-    WaitForSingleObject(m_pi.hProcess, 15000);
-    CloseHandle(m_pi.hThread);
-    CloseHandle(m_pi.hProcess);
+    testing_support::InstallServer(m_app, ini);
+    m_process.Start(m_app + "FiscalServer.exe", "-hide");
+    m_process.WaitForMainWindow(60000);
   }
   // Seconds the window took to handle a command.
   double Command(int id) {
     const double t = bench::Now();
-    server_window::SendCommand(id, 120000);
+    m_process.Command(id, 120000);
     return bench::Now() - t;
   }
-  double PrivateMegabytes() const { return bench::PrivateMegabytes(m_pi.hProcess); }
+  double PrivateMegabytes() const { return bench::PrivateMegabytes(m_process.Handle()); }
   const std::string& App() const { return m_app; }
 
  private:
   std::string m_app;
-  PROCESS_INFORMATION m_pi = {};
+  testing_support::ServerProcess m_process;  // closed (or ended) with the Server
 };
 
 void WaitForSends(const std::string& app, size_t count, double seconds) {
-  const double deadline = bench::Now() + seconds;
-  while (SenderStarts(app).size() < count && bench::Now() < deadline) Sleep(100);
+  testing_support::WaitUntil([&] { return SenderStarts(app).size() >= count; }, static_cast<DWORD>(seconds * 1000), 100);
 }
 
 // Files per second of `ports` jobs sharing `files` receipts dropped before Start, measured from
 // the first sender start to the last.
 double Throughput(int ports, int files, int firstPort) {
-  const std::string root = bench::MakeScratchDir("server");
+  const testing_support::TempDir scratch("bench-server");
+  const std::string& root = scratch.Path();
   std::vector<std::string> jobs;
   for (int p = 0; p < ports; ++p) {
     const std::string folder = root + "in" + std::to_string(p) + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     jobs.push_back(folder);
   }
-  for (int i = 0; i < files; ++i) WriteFileText(jobs[static_cast<size_t>(i % ports)] + "r" + std::to_string(i) + ".txt", "RECEIPT\r\n");
+  for (int i = 0; i < files; ++i) testing_support::WriteTextFile(jobs[static_cast<size_t>(i % ports)] + "r" + std::to_string(i) + ".txt", "RECEIPT\r\n");
   double rate = 0;
   {
     Server server(root, jobs, firstPort);
@@ -125,7 +86,6 @@ double Throughput(int ports, int files, int firstPort) {
     std::sort(starts.begin(), starts.end());
     if (starts.size() > 1) rate = static_cast<double>(starts.size() - 1) * 1000.0 / static_cast<double>(starts.back() - starts.front());
   }
-  bench::RemoveTree(root);
   return rate;
 }
 
@@ -163,7 +123,8 @@ int main(int argc, char** argv) {
               bareOne, bareOne > 0 ? bareEight / bareOne : 0, "(the machine's ceiling)");
 
   // Every port scanning three empty folders: idle cost, pickup latency, Stop and Restart.
-  const std::string root = bench::MakeScratchDir("idle");
+  const testing_support::TempDir scratch("bench-idle");
+  const std::string& root = scratch.Path();
   std::vector<std::string> jobs, first;
   for (int p = 0; p < manyPorts; ++p) {
     std::string paths;
@@ -188,7 +149,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 100; ++i) {
       const std::string file = first[static_cast<size_t>((i * 37) % manyPorts)] + "p" + std::to_string(i) + ".txt";
       const unsigned long long created = NowMs();
-      WriteFileText(file, "RECEIPT\r\n");
+      testing_support::WriteTextFile(file, "RECEIPT\r\n");
       WaitForSends(server.App(), static_cast<size_t>(i + 1), 10);
       const auto starts = SenderStarts(server.App());
       const auto it = starts.find(file);
@@ -207,6 +168,5 @@ int main(int argc, char** argv) {
                 stop * 1e3, start * 1e3, "-", "< 100 ms");
     std::printf("%-52s %11.1f ms %14s %10s %s\n", "Restart", restart * 1e3, "-", "-", "< 100 ms");
   }
-  bench::RemoveTree(root);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "tools/test_kit/files.h"
+
 namespace bench {
 
 double Now() {
@@ -29,12 +31,6 @@ Stats Summarise(std::vector<double> samples) {
   s.median = samples[samples.size() / 2];
   s.mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
   return s;
-}
-
-HWND MakeHiddenLogView() {
-  LoadLibraryA("riched32.dll");
-  return CreateWindowExA(0, "RICHEDIT", "", WS_POPUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 600, 400, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 double CpuSeconds(HANDLE process) {
@@ -63,51 +59,17 @@ double WorkingSetMegabytes(HANDLE process) {
   return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\') + 1);
-}
-
-std::string MakeScratchDir(const char* tag) {
-  char base[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, base);
-  for (unsigned n = 0;; ++n) {
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof(name), "%sfs-bench-%s-%lu-%u\\", base, tag, GetCurrentProcessId(), n);
-    if (CreateDirectoryA(name, nullptr)) return name;
-  }
-}
-
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(dir + name + "\\");
-      else DeleteFileA((dir + name).c_str());
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(dir.c_str());
-}
-
 std::vector<double> BareSendLoop(int files) {
-  const std::string dir = MakeScratchDir("bare");
+  const testing_support::TempDir scratch("bench-bare");
+  const std::string& dir = scratch.Path();
   CreateDirectoryA((dir + "done").c_str(), nullptr);
-  const std::string sender = ExeDir() + "vintrawin.exe";
+  const std::string sender = testing_support::ExeDir() + "vintrawin.exe";
   std::vector<double> samples;
   for (int i = 0; i < files; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "r%05d.txt", i);
     const std::string file = dir + name;
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, "RECEIPT\n", 8, &written, nullptr);
-    CloseHandle(h);
+    testing_support::WriteTextFile(file, "RECEIPT\n");
 
     const double start = Now();
     std::string commandLine = "\"" + sender + "\" \"" + file + "\" 0 1";
@@ -124,7 +86,6 @@ std::vector<double> BareSendLoop(int files) {
     MoveFileA(file.c_str(), (dir + "done\\" + name).c_str());
     samples.push_back(Now() - start);
   }
-  RemoveTree(dir);
   return samples;
 }
 

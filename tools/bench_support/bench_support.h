@@ -1,4 +1,5 @@
-// Helpers the benchmarks share: timing, statistics, a scratch folder and the bare send loop.
+// Helpers the benchmarks share: timing, statistics, process figures and the bare send loop
+// (scratch folders, files and the log view: tools/test_kit).
 #pragma once
 
 #include <windows.h>
@@ -16,21 +17,12 @@ struct Stats {
 };
 Stats Summarise(std::vector<double> samples);
 
-// A fresh folder under the temp folder (trailing backslash); removed by RemoveTree.
-std::string MakeScratchDir(const char* tag);
-void RemoveTree(const std::string& dir);
-// A hidden rich edit log view, as the Log page has; nullptr when the control cannot be made.
-HWND MakeHiddenLogView();
-
 // Kernel plus user CPU seconds a process has used so far.
 double CpuSeconds(HANDLE process);
 // Committed private memory of a process, summed over its address space (the counter the system
 // keeps for this is not filled in everywhere), and its working set.
 double PrivateMegabytes(HANDLE process);
 double WorkingSetMegabytes(HANDLE process);
-
-// Folder of the running benchmark executable, with a trailing backslash.
-std::string ExeDir();
 
 // The reference every per-file figure is compared with: for each of `files` receipts in a
 // folder, CreateProcessA of the sender stand-in + wait + exit code + MoveFileA into done\.

@@ -81,17 +81,17 @@ HWND FindControl(HWND main, int id, const char* classPrefix) {
 
 HWND FindLogView(HWND main) { return FindControl(main, kLogViewId, "RICHEDIT"); }
 
-bool WaitForMainWindow(double seconds) {
+bool WaitForMainWindow(double seconds, DWORD pid) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
-  while (!FindMainWindow()) {
+  while (!FindTitledDialog(pid, true)) {
     if (Expired(deadline)) return false;
     Sleep(50);
   }
   return true;
 }
 
-bool ReadLog(std::string* text) {
-  HWND main = FindMainWindow();
+bool ReadLog(std::string* text, DWORD pid) {
+  HWND main = FindTitledDialog(pid, true);
   HWND view = main ? FindLogView(main) : nullptr;
   if (!view) return false;
   DWORD_PTR length = 0;
@@ -106,17 +106,17 @@ bool ReadLog(std::string* text) {
   return true;
 }
 
-bool SendCommand(int id, DWORD timeoutMs) {
-  HWND main = FindMainWindow();
+bool SendCommand(int id, DWORD timeoutMs, DWORD pid) {
+  HWND main = FindTitledDialog(pid, true);
   DWORD_PTR result = 0;
   return main && SendMessageTimeoutA(main, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, timeoutMs, &result);
 }
 
-bool Apply() {
+bool Apply(DWORD pid) {
   // Right after start-up the window may exist before its pages do: wait for the Setup page.
   HWND main = nullptr, box = nullptr;
   const DWORD deadline = GetTickCount() + 15000;
-  while (!(main = FindMainWindow()) || !(box = FindControl(main, kBalloonId, "Button"))) {
+  while (!(main = FindTitledDialog(pid, true)) || !(box = FindControl(main, kBalloonId, "Button"))) {
     if (Expired(deadline)) return false;
     Sleep(50);
   }

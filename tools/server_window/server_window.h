@@ -23,13 +23,14 @@ HWND FindQuestionBox();
 HWND FindControl(HWND main, int id, const char* classPrefix);
 HWND FindLogView(HWND main);
 
-bool WaitForMainWindow(double seconds);
+// These four act on the main window of process pid, or of any process when pid is 0.
+bool WaitForMainWindow(double seconds, DWORD pid = 0);
 // The text of the log view; false when there is no log view.
-bool ReadLog(std::string* text);
+bool ReadLog(std::string* text, DWORD pid = 0);
 // Sends command id (32772 Start, 32773 Stop, 32784 Restart) and returns once it was handled.
-bool SendCommand(int id, DWORD timeoutMs = 60000);
+bool SendCommand(int id, DWORD timeoutMs = 60000, DWORD pid = 0);
 // Marks the Setup page changed (the balloon box clicked twice, so its value stays), presses Apply.
-bool Apply();
+bool Apply(DWORD pid = 0);
 // Posts WM_CLOSE, answers the quit question Yes, waits until the window is gone.
 bool Close(double seconds);
 

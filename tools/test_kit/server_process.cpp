@@ -1,24 +1,26 @@
-// The server under test: its own folder, its process, its windows seen from outside.
-#include "server_process.h"
+// The server under test or measurement: its own folder, its process, its windows seen from outside.
+#include "tools/test_kit/server_process.h"
 
 #include <vector>
 
-namespace app_test {
+#include "tools/server_window/server_window.h"
+#include "tools/test_kit/files.h"
 
-namespace {
+namespace testing_support {
 
-bool CopyBeside(const std::string& name, const std::string& dir) {
-  return CopyFileA((testing_support::ExeDir() + name).c_str(), (dir + name).c_str(), FALSE) != FALSE;
+bool InstallServer(const std::string& appDir, const std::string& iniText) {
+  CreateDirectoryA(appDir.c_str(), nullptr);
+  const bool copied = CopyFileA((ExeDir() + "FiscalServer.exe").c_str(), (appDir + "FiscalServer.exe").c_str(), FALSE) &&
+                      FileExists(InstallSender(appDir));
+  return copied && (iniText.empty() || WriteTextFile(appDir + "FiscalServer.ini", iniText));
 }
 
-}  // namespace
-
-ServerFolder::ServerFolder() {
-  m_ready = CopyBeside("FiscalServer.exe", m_dir.Path()) && CopyBeside("FiscalServer.chm", m_dir.Path()) &&
-            !testing_support::InstallSender(m_dir.Path()).empty();
+ServerProcess::~ServerProcess() {
+  // A server a test left running (it failed half way) is asked to close first: killed, it would
+  // leave its senders behind.
+  if (Running()) Close();
+  Terminate();
 }
-
-ServerProcess::~ServerProcess() { Terminate(); }
 
 bool ServerProcess::Start(const std::string& exe, const std::string& arguments) {
   Terminate();
@@ -46,11 +48,10 @@ bool ServerProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
   return true;
 }
 
-void ServerProcess::Terminate() {
+void ServerProcess::Terminate(UINT exitCode) {
   if (!m_process.hProcess) return;
   if (Running()) {
-    // The last resort of a test that failed half way: the process must not outlive it.
-    TerminateProcess(m_process.hProcess, 99);
+    TerminateProcess(m_process.hProcess, exitCode);
     WaitForSingleObject(m_process.hProcess, 10000);
   }
   CloseHandle(m_process.hThread);
@@ -67,6 +68,22 @@ HWND ServerProcess::TitleBox() const {
   return box && IsWindowVisible(box) ? box : nullptr;
 }
 
+bool ServerProcess::WaitForMainWindow(DWORD timeoutMs) {
+  return m_process.hProcess && server_window::WaitForMainWindow(timeoutMs / 1000.0, m_process.dwProcessId);
+}
+
+bool ServerProcess::Command(int id, DWORD timeoutMs) {
+  return m_process.hProcess && server_window::SendCommand(id, timeoutMs, m_process.dwProcessId);
+}
+
+bool ServerProcess::Apply() { return m_process.hProcess && server_window::Apply(m_process.dwProcessId); }
+
+std::string ServerProcess::LogText() {
+  std::string text;
+  if (m_process.hProcess) server_window::ReadLog(&text, m_process.dwProcessId);
+  return text;
+}
+
 bool ServerProcess::Close(DWORD timeoutMs) {
   HWND main = MainWindow();
   if (!main) return false;
@@ -79,4 +96,4 @@ bool ServerProcess::Close(DWORD timeoutMs) {
   return WaitForExit(0);
 }
 
-}  // namespace app_test
+}  // namespace testing_support

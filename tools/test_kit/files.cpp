@@ -1,11 +1,8 @@
-// Shared test helpers.
-#include "support/test_support.h"
+// Files and scratch folders for the tests and the benchmarks.
+#include "tools/test_kit/files.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <sstream>
 
 namespace testing_support {
 
@@ -16,13 +13,14 @@ std::string ExeDir() {
   return p.substr(0, p.find_last_of('\\') + 1);
 }
 
-TempDir::TempDir() {
+TempDir::TempDir(const char* tag) {
   char base[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, base);
+  // Shared by every thread that makes one (the benchmarks' parallel loops do).
   static LONG counter = 0;
   for (;;) {
     char name[MAX_PATH];
-    std::snprintf(name, sizeof(name), "%sfs-test-%lu-%ld\\", base, GetCurrentProcessId(),
+    std::snprintf(name, sizeof(name), "%sfs-%s-%lu-%ld\\", base, tag, GetCurrentProcessId(),
                   InterlockedIncrement(&counter));
     if (CreateDirectoryA(name, nullptr)) {
       m_path = name;
@@ -106,43 +104,6 @@ std::string InstallSender(const std::string& dir) {
   const std::string target = dir + "vintrawin.exe";
   CopyFileA((ExeDir() + "vintrawin.exe").c_str(), target.c_str(), FALSE);
   return target;
-}
-
-// Reads "key=value" fields; the file field runs up to " serial=", so paths may hold blanks.
-std::vector<SenderRun> ReadJournal(const std::string& dir) {
-  std::vector<SenderRun> runs;
-  std::istringstream in(ReadTextFile(dir + "vintrawin.journal"));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    auto field = [&line](const char* key, const char* next) {
-      const size_t at = line.find(key);
-      if (at == std::string::npos) return std::string();
-      const size_t begin = at + std::strlen(key);
-      const size_t end = next ? line.find(next, begin) : std::string::npos;
-      return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    };
-    SenderRun run;
-    run.argc = std::atoi(field("argc=", " ").c_str());
-    run.file = field(" file=", " serial=");
-    run.serial = field(" serial=", " port=");
-    run.port = field(" port=", " size=");
-    run.size = std::atoll(field(" size=", " ").c_str());
-    run.exitCode = std::strtoul(field(" exit=", " ").c_str(), nullptr, 10);
-    run.id = field(" id=", " started=");
-    run.startedMs = std::strtoull(field(" started=", " show=").c_str(), nullptr, 10);
-    const std::string show = field(" show=", nullptr);
-    run.show = show.empty() ? -1 : std::atoi(show.c_str());
-    runs.push_back(run);
-  }
-  return runs;
-}
-
-std::string ReceiptText(unsigned long exitCode, unsigned long sleepMs) {
-  char text[128];
-  std::snprintf(text, sizeof(text), "#exit %lu\n#sleep %lu\nRECEIPT\n", exitCode, sleepMs);
-  return text;
 }
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-// The real FiscalServer.exe in a folder of its own, started and watched from the test.
+// The real FiscalServer.exe in a folder of its own (with its help file), started and watched from the test.
 #pragma once
 
 #include <windows.h>
@@ -9,11 +9,14 @@
 #include "support/test_support.h"
 #include "support/window_text.h"
 #include "tools/server_window/server_window.h"
+#include "tools/test_kit/server_process.h"
 
 namespace app_test {
 
 using server_window::kAppTitle;
 constexpr const char* kTitle = kAppTitle;
+
+using testing_support::ServerProcess;
 
 // A temp folder holding copies of FiscalServer.exe (with its help file) and the sender stand-in,
 // and the settings files the test writes.
@@ -28,35 +31,6 @@ class ServerFolder {
  private:
   testing_support::TempDir m_dir;
   bool m_ready = false;
-};
-
-// One run of the server. Every process started is ended: the destructor terminates it when it
-// is still running.
-class ServerProcess {
- public:
-  ServerProcess() = default;
-  ~ServerProcess();
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  // Starts exe with the arguments, in its own folder.
-  bool Start(const std::string& exe, const std::string& arguments = "");
-  bool Running() const;
-  // Waits for the end; false when it did not end within timeoutMs.
-  bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
-  void Terminate();
-
-  // The main window (the dialog captioned with the title that holds a tab control), shown or not.
-  HWND MainWindow() const;
-  // A message box of the process captioned with the title.
-  HWND TitleBox() const;
-
-  // Asks the window to close as the tray's Exit does (WM_CLOSE), answers a quit question Yes, and
-  // waits for the process to end.
-  bool Close(DWORD timeoutMs = 30000);
-
- private:
-  PROCESS_INFORMATION m_process = {};
 };
 
 using testing_support::WindowText;
