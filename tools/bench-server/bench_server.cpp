@@ -105,13 +105,24 @@ int main(int argc, char** argv) {
   const int manyPorts = argc > 2 ? std::atoi(argv[2]) : 255;
   std::printf("%-52s %14s %14s %10s %s\n", "figure", "measured", "reference", "ratio", "goal");
 
-  // Per-file cost of the server vs the bare loop, one port.
+  // Per-file cost of the server vs the bare loop, one port, in alternating rounds so that both see
+  // the same machine (a single pass of each drifts by 0.05 from run to run).
   bench::BareSendLoop(5);
-  const bench::Stats bare = bench::Summarise(bench::BareSendLoop(files));
-  const double oneRate = Throughput(1, files, 1);
-  const double serverMs = oneRate > 0 ? 1000.0 / oneRate : 0;
+  const int rounds = 4;
+  const int perRound = files / rounds > 0 ? files / rounds : 1;
+  std::vector<double> bareSamples;
+  double serverSeconds = 0;
+  for (int r = 0; r < rounds; ++r) {
+    const std::vector<double> round = bench::BareSendLoop(perRound);
+    bareSamples.insert(bareSamples.end(), round.begin(), round.end());
+    const double rate = Throughput(1, perRound, 1);
+    serverSeconds += rate > 0 ? 1.0 / rate : 0;
+  }
+  const bench::Stats bare = bench::Summarise(bareSamples);
+  const double serverMs = serverSeconds * 1e3 / rounds;
+  const double oneRate = serverMs > 0 ? 1000.0 / serverMs : 0;
   std::printf("%-52s %11.1f ms %11.1f ms %10.2f %s\n", "per-file cost, instant sender (server vs bare mean)",
-              serverMs, bare.mean * 1e3, bare.mean > 0 ? serverMs / (bare.mean * 1e3) : 0, "<= 1.10");
+              serverMs, bare.mean * 1e3, bare.mean > 0 ? serverMs / (bare.mean * 1e3) : 0, "<= 1.05");
 
   // 8 ports in parallel vs one, beside the same for the bare loop: what this machine allows.
   const double eightRate = Throughput(8, files, 1);
