@@ -2,6 +2,8 @@
 #include "engine/dispatch_fixture.h"
 
 #include "engine/engine_globals.h"
+#include "engine/sender_contract.h"
+#include "engine/sender_run.h"
 
 using namespace testing_support;
 
@@ -26,6 +28,19 @@ void DispatchFixture::SetUp() {
 void DispatchFixture::TearDown() {
   g_pTray = nullptr;
   DestroyLogLock();
+}
+
+CHandle DispatchFixture::StartSenderWithRights(int port, DWORD access) {
+  char commandLine[kCommandLineRoom];
+  CHandle process;
+  DWORD sysError = 0;
+  HANDLE reduced = nullptr;
+  if (!FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, (m_in / "a.txt").c_str(), "0", port) ||
+      !StartSender(commandLine, &process, &sysError) ||
+      !DuplicateHandle(GetCurrentProcess(), process.Get(), GetCurrentProcess(), &reduced, access, FALSE, 0)) {
+    return CHandle();
+  }
+  return CHandle(reduced);
 }
 
 PassResult DispatchFixture::Pass(const std::string& scanPath, int port, bool balloon) {

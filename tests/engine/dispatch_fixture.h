@@ -30,6 +30,9 @@ class DispatchFixture : public ::testing::Test {
   std::vector<std::string> SentNames() const;
   std::vector<testing_support::SenderRun> Journal() const;
   std::string InPath() const { return m_in.Path(); }
+  // Starts the sender for m_in's a.txt as the pass would for port, and hands back a second handle
+  // to its process with only the given rights; null when either fails.
+  CHandle StartSenderWithRights(int port, DWORD access);
 
   testing_support::TempDir m_senderDir;
   testing_support::TempDir m_in;

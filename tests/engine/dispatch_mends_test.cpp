@@ -201,17 +201,12 @@ TEST_F(DispatchMends, AStopWhileTheSenderRunsHandsItOverAndTheFileIsFiledOnce) {
 
 TEST_F(DispatchMends, AnExitCodeThatCannotBeReadIsSaidInMaroonAndTheFileGoesToError) {
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
-  char commandLine[kCommandLineRoom];
-  ASSERT_TRUE(FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, (m_in / "a.txt").c_str(), "0", 2));
-  CHandle process;
-  DWORD sysError = 0;
-  ASSERT_TRUE(StartSender(commandLine, &process, &sysError));
   // A handle that may only wait: its exit code cannot be read.
-  HANDLE waitOnly = nullptr;
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), process.Get(), GetCurrentProcess(), &waitOnly, SYNCHRONIZE, FALSE, 0));
-  CHandle waitOnlyOwner(waitOnly);
+  const CHandle waitOnly = StartSenderWithRights(2, SYNCHRONIZE);
+  ASSERT_TRUE(waitOnly);
+  DWORD sysError = 0;
   bool stopped = false;
-  const DWORD code = WaitForSender(waitOnly, &sysError, nullptr, &stopped);
+  const DWORD code = WaitForSender(waitOnly.Get(), &sysError, nullptr, &stopped);
   EXPECT_EQ(kExitCodeUnreadable, code);
   ASSERT_NE(0u, sysError);
 

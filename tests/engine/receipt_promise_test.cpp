@@ -216,17 +216,11 @@ TEST_F(ReceiptPromise, APrintedFileWhoseFolderIsAwayIsKeptUntilItCanBeFiled) {
 // A handle that may not be waited on must not read as "ended" while the sender still prints.
 TEST_F(ReceiptPromise, ASenderThatCannotBeWaitedOnIsAskedUntilItHasEnded) {
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText(42, 600)));
-  char commandLine[kCommandLineRoom];
-  ASSERT_TRUE(FormatSenderCommandLine(commandLine, sizeof(commandLine), g_szSenderPath, (m_in / "a.txt").c_str(), "0", 3));
-  CHandle process;
+  const CHandle queryOnly = StartSenderWithRights(3, PROCESS_QUERY_INFORMATION);
+  ASSERT_TRUE(queryOnly);
   DWORD sysError = 0;
-  ASSERT_TRUE(StartSender(commandLine, &process, &sysError));
-  HANDLE queryOnly = nullptr;
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), process.Get(), GetCurrentProcess(), &queryOnly,
-                              PROCESS_QUERY_INFORMATION, FALSE, 0));
-  CHandle queryOnlyOwner(queryOnly);
   bool stopped = false;
-  EXPECT_EQ(42u, WaitForSender(queryOnly, &sysError, nullptr, &stopped));
+  EXPECT_EQ(42u, WaitForSender(queryOnly.Get(), &sysError, nullptr, &stopped));
   EXPECT_EQ(0u, sysError);
   EXPECT_FALSE(stopped);
   EXPECT_EQ(1u, Journal().size());
