@@ -15,6 +15,9 @@ void FormatLogStamp(char* out, size_t room, const SYSTEMTIME& time, int nPort) {
 
 namespace {
 
+constexpr DWORD kBalloonWarning = 2;  // NIIF_WARNING
+constexpr UINT kBalloonSeconds = 12;
+
 // The pieces of one event in the view (one step there) and then in the log file.
 void AppendPieces(const LogPiece* pieces, size_t count, HWND pLogView, CLogFile* pLogFile) {
   if (pLogView) AppendToView(pLogView, pieces, count);
@@ -41,4 +44,20 @@ void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, CO
   // Without the stamp only the text is written.
   AppendPieces(bStamp ? pieces : pieces + 1, bStamp ? 2 : 1, pLogView, pLogFile);
   if (pLogFile) pLogFile->Flush();
+}
+
+void LogEvent(const LogTarget& log, const std::string& text, COLORREF colour, bool bStamp) {
+  if (log.Silenced()) return;
+  LogEvent(text.c_str(), log.nPort, log.pLogView, log.pLogFile, colour, bStamp);
+}
+
+void ShowErrorBalloon(const LogTarget& log, const std::string& text) {
+  if (!log.bBalloon || !g_pTray || log.Silenced()) return;
+  const std::string title = g_pTray->GetTooltipText();
+  g_pTray->ShowBalloon(text.c_str(), title.c_str(), kBalloonWarning, kBalloonSeconds);
+}
+
+void LogProblem(const LogTarget& log, const std::string& text) {
+  LogEvent(log, text, kLogRed);
+  ShowErrorBalloon(log, text);
 }

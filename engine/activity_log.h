@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
+#include <string>
 
 class CLogFile;
 
@@ -28,3 +30,28 @@ void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF col
 // one step in the view; the log file has it on the disk when this returns. On the view's own
 // thread only while no worker runs: a worker holding g_csLog may wait for that thread.
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp);
+
+// Where one worker's lines go: its port for the prefix, the view, the log file, and whether its
+// failures also show as balloons. A worker left behind after Stop is silenced: what it still does
+// once its blocked call returns is not said.
+struct LogTarget {
+  int nPort = 0;
+  HWND pLogView = nullptr;
+  CLogFile* pLogFile = nullptr;
+  bool bBalloon = false;
+  const std::atomic<bool>* pSilenced = nullptr;
+
+  LogTarget ForPort(int port) const {
+    LogTarget other = *this;
+    other.nPort = port;
+    return other;
+  }
+  bool Silenced() const { return pSilenced && pSilenced->load(); }
+};
+
+// LogEvent for the target's port.
+void LogEvent(const LogTarget& log, const std::string& text, COLORREF colour, bool bStamp = true);
+// The text as a tray balloon, when the target asks for balloons and there is a tray.
+void ShowErrorBalloon(const LogTarget& log, const std::string& text);
+// A stamped red line and its balloon: a problem someone must look at.
+void LogProblem(const LogTarget& log, const std::string& text);

@@ -10,8 +10,6 @@ CHARFORMATA ColourOnlyFormat() {
   return cf;
 }
 
-bool g_bLogLockLive = false;
-
 }  // namespace
 
 std::atomic<LONG> g_bScanning{0};
@@ -24,14 +22,11 @@ IEngineTray* g_pTray = nullptr;
 HICON g_hIconSmall = nullptr;
 HICON g_hIconBusy = nullptr;
 
-void CreateLogLock() {
-  DestroyLogLock();
-  InitializeCriticalSection(&g_csLog);
-  g_bLogLockLive = true;
-}
+namespace {
 
-void DestroyLogLock() {
-  if (!g_bLogLockLive) return;
-  DeleteCriticalSection(&g_csLog);
-  g_bLogLockLive = false;
-}
+// Made before any thread can log, and never deleted: see g_csLog.
+struct LogLockMaker {
+  LogLockMaker() { InitializeCriticalSection(&g_csLog); }
+} g_logLockMaker;
+
+}  // namespace

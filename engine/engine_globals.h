@@ -11,11 +11,12 @@
 // Scanning runs. Writers: the scan workers set it (the first that begins), run control (CRunControl)
 // clears it; nothing else writes it. The user interface asks IRunCommands instead of reading it.
 extern std::atomic<LONG> g_bScanning;
-// Serialises every log event and every change of g_nSendersRunning; live between
-// CreateLogLock and DestroyLogLock, which only run control calls.
+// Serialises every log event. It lives as long as the process: a worker left behind after Stop may
+// still be waiting for it or holding it, so it is never made anew.
 extern CRITICAL_SECTION g_csLog;
 // Senders being waited for right now; the tray animates while it is above 0. Writers: the sender
-// runner under g_csLog, and run control's InitScanning.
+// runner under a lock of its own (a sender wait never waits for the log), and run control's
+// InitScanning.
 extern LONG g_nSendersRunning;
 // Full path of the sender program. Writer: run control, at each Start.
 extern char g_szSenderPath[MAX_PATH];
@@ -30,11 +31,6 @@ extern IEngineTray* g_pTray;
 // window (CHighColorPropertySheet), which loads them.
 extern HICON g_hIconSmall;
 extern HICON g_hIconBusy;
-
-// Creates g_csLog, replacing one left from an earlier Start.
-void CreateLogLock();
-// Deletes g_csLog if it exists; no thread may use it afterwards.
-void DestroyLogLock();
 
 // Holds g_csLog for one scope.
 class CLogLockGuard {

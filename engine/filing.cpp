@@ -3,6 +3,11 @@
 
 namespace {
 
+// A program that looks at the file for a moment (another job's check that nobody writes it, an
+// antivirus scan) keeps it from being moved: tried again for this long before it is a failure.
+constexpr DWORD kSharingRetryMs = 2000;
+constexpr DWORD kSharingRetryStepMs = 50;
+
 bool IsNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
 // The lowest free number, assuming copies are numbered from 2 up without gaps: doubling, then
@@ -55,6 +60,11 @@ bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std:
   }
   if (MoveFileW(fullPath.c_str(), target.c_str())) return true;
   DWORD error = GetLastError();
+  for (const DWORD start = GetTickCount(); error == ERROR_SHARING_VIOLATION && GetTickCount() - start < kSharingRetryMs;) {
+    Sleep(kSharingRetryStepMs);
+    if (MoveFileW(fullPath.c_str(), target.c_str())) return true;
+    error = GetLastError();
+  }
   // Another program may take the free name between the probe and the move: look again.
   for (int attempt = 0; attempt < 8 && IsNameTaken(error); ++attempt) {
     const unsigned n = FirstFreeNumber(base, subfolder, name);

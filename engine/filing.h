@@ -7,7 +7,8 @@
 
 // Moves fullPath to base + subfolder + name. When that name is taken there, the file goes under
 // the lowest free "stem (n).ext" (n from 2) instead, so an older receipt of the same name stays.
-// Never deletes: false, with *pdwError set and the file where it was, when it cannot be moved.
+// Never deletes: false, with *pdwError set and the file where it was, when it cannot be moved. A
+// file another program holds for a moment is tried again for two seconds first.
 // Wide names, so a name the code page cannot hold is filed as it is.
 bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std::wstring& subfolder,
               const std::wstring& name, DWORD* pdwError);

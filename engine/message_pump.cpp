@@ -29,3 +29,8 @@ std::vector<HANDLE> WaitHandlingSentMessages(std::vector<HANDLE> handles, DWORD 
   }
   return handles;
 }
+
+DWORD RemainingUntil(DWORD deadline) {
+  const DWORD now = GetTickCount();
+  return static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+}

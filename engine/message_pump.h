@@ -9,3 +9,6 @@
 // messages other threads send to this thread's windows (a worker writing to the log view).
 // Posted messages (input, commands) stay queued. Returns the handles not signalled.
 std::vector<HANDLE> WaitHandlingSentMessages(std::vector<HANDLE> handles, DWORD timeoutMs);
+
+// Milliseconds from now until a tick count, 0 once it has passed; tick counts wrap.
+DWORD RemainingUntil(DWORD deadline);

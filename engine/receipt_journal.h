@@ -1,74 +1,52 @@
-// CReceiptJournal: what is being sent, written through to the disk before the sender starts, so
-// that a receipt is printed at most once even when the server dies during a print.
+// CReceiptJournal: the file the receipt ledger keeps its sends in, so that a receipt is printed at
+// most once even when the server dies during a print. One process writes it at a time.
 #pragma once
 
 #include <windows.h>
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include "engine/file_identity.h"
 #include "engine/scoped_handle.h"
 
-// One send that is not closed yet: the file, its identity when it was handed to the sender, and,
-// once the sender has ended, its exit code.
-struct JournalEntry {
-  unsigned nSeq = 0;
-  int nPort = 0;
-  std::string strSent;   // the path the sender was given (ANSI)
-  std::wstring wstrBase;  // the file's folder, ending in a separator or empty
-  std::wstring wstrName;  // its long name in that folder
-  FileIdentity identity;
-  bool bEnded = false;
-  DWORD dwCode = 0;
-  DWORD dwSysError = 0;
+enum class JournalOpening {
+  kOpen,           // open for this process, its text read
+  kHeldByAnother,  // another program writes it: most likely another server of this folder
+  kCannotOpen,     // it cannot be opened for writing; the error says why
 };
 
-// An append-only text file, one record a line, fields separated by tabs (paths in UTF-8):
-//   S <seq> <port> <size> <last write> <volume> <index> <sent path> <folder> <name>   before the sender starts
-//   E <seq> <exit code> <system error>                                              after it ended
-//   C <seq> <where>                                                                 closed: filed, gone, changed
-// It is emptied whenever nothing is open. Only the S record is written through to the disk: it
-// alone keeps a receipt from printing twice. An E or C (or an emptying) that a power cut loses only
-// makes the next start say "interrupted" about a file that is filed already or goes to error\.
-// Every call may come from any worker; a worker ended forcibly while it writes leaves the lock
-// abandoned, not held.
+// How the journal writes its bytes; tests stand a disk that refuses them (full, gone) in.
+using FileWriteFn = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
+
 class CReceiptJournal {
  public:
-  // Reads what an earlier run left open; nothing is written until Open.
-  explicit CReceiptJournal(std::string path);
+  explicit CReceiptJournal(std::string path) : m_strPath(std::move(path)) {}
   CReceiptJournal(const CReceiptJournal&) = delete;
   CReceiptJournal& operator=(const CReceiptJournal&) = delete;
 
   const std::string& Path() const { return m_strPath; }
-  // Opens the file for writing unless it is open; false with the system's reason.
-  bool Open(DWORD* pdwError);
-  // The first write that failed since the last call, ERROR_SUCCESS when none did.
-  DWORD TakeWriteError();
+  bool IsOpen() const { return m_hFile.IsValid(); }
+  size_t Bytes() const { return m_nBytes; }
 
-  // Records a send before the sender starts and puts it on the disk; returns its sequence number,
-  // 0 when it could not be written (the send goes on: a lost record costs only the protection).
-  unsigned Sent(int nPort, const std::string& sentPath, const std::wstring& base, const std::wstring& name,
-                const FileIdentity& identity);
-  void Ended(unsigned nSeq, DWORD code, DWORD sysError);
-  // Closes a send ("done", "error", "gone", "changed", "unsent"); compacts when nothing is open.
-  void Closed(unsigned nSeq, const char* where);
+  // Opens the file for this process alone to write (others may read it), creating it when it
+  // is not there, and reads it whole into *text. *pbReadFailed: it could not be read to its end
+  // (*text holds what could), *pdwError why.
+  JournalOpening Open(std::string* text, bool* pbReadFailed, DWORD* pdwError);
+  // A copy of the file as it is now, beside it, for whoever looks into a damaged journal.
+  bool KeepCopy(std::string* copyPath, DWORD* pdwError) const;
+  // Appends one record; durable: on the disk before it returns. A journal whose file was lost
+  // (it could not be opened again after it was written anew) is opened again first.
+  bool Append(const std::string& record, bool durable, DWORD* pdwError);
+  // Writes the journal anew with text, aside and put in place in one step, so that a crash
+  // meanwhile loses nothing; an empty text empties it where it is.
+  bool Rewrite(const std::string& text, DWORD* pdwError);
 
-  // The sends still open, in the order they were made.
-  std::vector<JournalEntry> OpenEntries() const;
+  void SetWriteFunction(FileWriteFn write) { m_pfnWrite = write; }
 
  private:
-  class CLock;
-  // Written at once, which a dying process cannot undo; through to the disk when durable.
-  void Append(const std::string& record, bool durable);
-  void Compact();
+  bool OpenForWriting(DWORD* pdwError);
 
   std::string m_strPath;
-  CHandle m_hMutex;
   CHandle m_hFile;
-  std::map<unsigned, JournalEntry> m_open;
-  unsigned m_nNextSeq = 1;
   size_t m_nBytes = 0;
-  DWORD m_dwWriteError = ERROR_SUCCESS;
+  FileWriteFn m_pfnWrite = &WriteFile;
 };

@@ -1,5 +1,5 @@
-// CRunControl: workers are created by Start and ended cooperatively by Stop; what a stopped
-// worker still carries goes to the next worker of its port.
+// CRunControl: workers are created by Start and stopped by Stop within the grace period; what a
+// port carries stays in the ledger for whoever runs for the port next.
 #include "engine/run_control.h"
 
 #include <algorithm>
@@ -8,49 +8,16 @@
 #include <utility>
 
 #include "engine/activity_log.h"
+#include "engine/carried_receipts.h"
 #include "engine/engine_globals.h"
-#include "engine/send_claims.h"
+#include "engine/log_file.h"
 #include "engine/message_pump.h"
-#include "engine/scan_worker.h"
-#include "engine/send_outcome.h"
 #include "engine/sender_contract.h"
 #include "engine/system_error.h"
 #include "settings/com_ports.h"
 #include "settings/settings_paths.h"
 
 namespace {
-
-// A worker needs little stack; 256 of them with the default reservation would take a quarter of
-// a 32-bit process's address space.
-constexpr SIZE_T kWorkerStackBytes = 256 * 1024;
-
-DWORD RemainingUntil(DWORD deadline) {
-  const DWORD now = GetTickCount();
-  return static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
-}
-
-template <class Item>
-void MoveWherePort(std::vector<Item>& from, std::vector<Item>& to, int nPort) {
-  for (auto it = from.begin(); it != from.end();) {
-    if (it->file.nPort == nPort) {
-      to.push_back(std::move(*it));
-      it = from.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-template <class Item>
-void MoveAll(std::vector<Item>& from, std::vector<Item>& to) {
-  for (Item& item : from) to.push_back(std::move(item));
-  from.clear();
-}
-
-// A line of run control's own, without a port.
-void LogRed(const std::string& message, CLogFile* pLogFile) {
-  LogEvent(message.c_str(), 0, g_pLogView, pLogFile, kLogRed, false);
-}
 
 std::string SystemReason(DWORD error) {
   char reason[kMessageRoom] = "";
@@ -70,6 +37,17 @@ class CTransition {
   bool& m_flag;
 };
 
+// What was wrong with a damaged journal, for its red line.
+std::string DamageOf(const JournalFindings& findings) {
+  if (findings.bReadFailed) {
+    std::string reason = SystemReason(findings.dwError);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    return "it cannot be read to its end: " + reason;
+  }
+  if (findings.nBadRecords > 0) return std::to_string(findings.nBadRecords) + " of its records cannot be read";
+  return "its last record was cut off";
+}
+
 }  // namespace
 
 std::string JournalPathBesideExe() {
@@ -78,50 +56,64 @@ std::string JournalPathBesideExe() {
 }
 
 CRunControl::CRunControl(std::string journalPath)
-    : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      m_pJournal(std::make_unique<CReceiptJournal>(std::move(journalPath))) {}
+    : m_pLedger(std::make_shared<CReceiptLedger>(std::move(journalPath))) {}
 
-CRunControl::~CRunControl() { EndScanning(); }
+CRunControl::~CRunControl() {
+  EndScanning();
+  // A worker left behind may still return from its call and look at its job: both stay.
+  for (WorkerThread& worker : m_leftBehind) {
+    if (WaitForSingleObject(worker.hThread.Get(), 0) != WAIT_OBJECT_0) worker.job.release();
+  }
+}
 
-RunState CRunControl::GetState() const {
-  if (m_state == RunState::kStarting && g_bScanning.load() != 0) return RunState::kScanning;
-  return m_state;
+size_t CRunControl::LeftBehind() const {
+  return static_cast<size_t>(std::count_if(m_leftBehind.begin(), m_leftBehind.end(), [](const WorkerThread& worker) {
+    return WaitForSingleObject(worker.hThread.Get(), 0) != WAIT_OBJECT_0;
+  }));
+}
+
+LogTarget CRunControl::RunLog(int nPort) const {
+  LogTarget log;
+  log.nPort = nPort;
+  log.pLogView = g_pLogView;
+  log.pLogFile = m_pRun ? m_pRun->pLogFile.get() : nullptr;
+  return log;
 }
 
 void CRunControl::OnStart(const StartRequest& request) {
-  if (m_bInTransition || m_state != RunState::kIdle || g_bScanning.load() != 0) return;
+  if (m_bInTransition || m_state != RunState::kIdle) return;
   m_bStopPending = false;
   {
     CTransition transition(m_bInTransition);
     if (request.showLogPage) request.showLogPage();
     // Finishers of an earlier Start end first: their ports may have rows now.
     if (!m_finishers.empty()) EndWorkers(GetTickCount() + kStopGraceMs);
+    ReapLeftBehind();
     InitScanning(request.strSenderPath);
-    OpenLogFile(request.strLogFile);
+    m_pRun = std::make_shared<ScanRun>();
+    m_pRun->pLedger = m_pLedger;
+    m_pRun->pLogFile = OpenLogFile(request.strLogFile);
+    m_pRun->hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     // An unplugged adapter is not dropped silently.
-    for (const int nPort : request.absentPorts)
-      LogEvent("not scanned: port not present\r\n", nPort, g_pLogView, m_pLogFile.get(), kLogRed, true);
-    if (!m_hStop) m_hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!m_hStop) {
+    for (const int nPort : request.absentPorts) LogEvent(RunLog(nPort), "not scanned: port not present\r\n", kLogRed);
+    if (!m_pRun->hStop) {
       // Without it no worker could be told to stop: none is started.
-      LogRed("Cannot start scanning: " + SystemReason(GetLastError()), m_pLogFile.get());
+      LogEvent(RunLog(), "Cannot start scanning: " + SystemReason(GetLastError()), kLogRed, false);
       return;
     }
-    ResetEvent(m_hStop.Get());
-    CheckJournal();
-    AdoptOrphans();
+    if (!OpenJournal(RunLog())) return;
 
     bool started = false;
     const size_t rows = std::min(request.rows.size(), static_cast<size_t>(kMaxJobs));
     for (size_t i = 0; i < rows; ++i) {
       const JobRow& row = request.rows[i];
-      std::unique_ptr<ScanJob> job = MakeJob(ParseComNumber(row.label.c_str()), request.bBalloon);
+      std::unique_ptr<ScanJob> job = MakeJob(ParseComNumber(row.label.c_str()), request);
       std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", row.paths.c_str());
-      HandTo(*job);
-      started = Launch(std::move(job), m_hScanThreads[i]) || started;
+      // A thread that cannot be had leaves its row unscanned, as a row beyond the table would be.
+      started = StartWorkerThread(job, m_hScanThreads[i]) || started;
     }
-    LaunchFinishers(request.bBalloon);
-    if (started) m_state = RunState::kStarting;
+    LaunchFinishers(rows, request);
+    if (started) m_state = RunState::kRunning;
   }
   if (std::exchange(m_bStopPending, false)) OnStop();
 }
@@ -131,12 +123,10 @@ void CRunControl::OnStop() {
     m_bStopPending = true;
     return;
   }
-  if (m_state != RunState::kStarting) return;
+  if (m_state != RunState::kRunning) return;
   CTransition transition(m_bInTransition);
   m_state = RunState::kStopping;
   EndWorkers(GetTickCount() + kStopGraceMs);
-  DestroyLogLock();
-  m_pLogFile.reset();
   m_state = RunState::kIdle;
 }
 
@@ -151,34 +141,15 @@ void CRunControl::EndScanning() {
   m_bStopPending = false;
   m_state = RunState::kStopping;
   if (HasWorkers()) EndWorkers(deadline);
-  if (!m_handedOverSends.empty() || !m_handedOverUnfiled.empty()) {
-    // No worker is left; this thread files what ended in time, with the log's own lock.
-    CreateLogLock();
-    std::vector<HANDLE> processes;
-    for (const PendingSend& pending : m_handedOverSends) processes.push_back(pending.hProcess.Get());
-    WaitHandlingSentMessages(processes, RemainingUntil(deadline));
-    CWorkerState state(nullptr, m_claims);
-    state.pJournal = m_pJournal.get();
-    MoveAll(m_handedOverUnfiled, state.unfiled);
-    RetryUnfiled(LogTarget{0, g_pLogView, m_pLogFile.get(), false}, state);
-    for (PendingSend& pending : m_handedOverSends) {
-      if (WaitForSingleObject(pending.hProcess.Get(), 0) != WAIT_OBJECT_0) continue;
-      DWORD code = 0;
-      DWORD sysError = 0;
-      if (!GetExitCodeProcess(pending.hProcess.Get(), &code)) {
-        sysError = GetLastError();
-        code = kExitCodeUnreadable;
-      }
-      const LogTarget log{pending.file.nPort, g_pLogView, m_pLogFile.get(), false};
-      ConcludeSend(log, std::move(pending.file), code, sysError, state);
-    }
-    // A sender still running is left to finish; its file stays in the watched folder, and its
-    // send stays open in the journal: the next start files it as an interrupted print.
-    m_handedOverSends.clear();
-    m_handedOverUnfiled.clear();
-  }
-  DestroyLogLock();
-  m_pLogFile.reset();
+  // No worker is left; this thread finishes what the ports carry, as far as the deadline allows.
+  CarryWork work;
+  work.pLedger = m_pLedger.get();
+  work.pOwner = this;
+  work.log = RunLog();
+  work.waitForSender = [deadline](HANDLE process) {
+    return WaitHandlingSentMessages({process}, RemainingUntil(deadline)).empty();
+  };
+  FinishCarried(kEveryPort, work);
   m_state = RunState::kIdle;
 }
 
@@ -187,7 +158,6 @@ void CRunControl::InitScanning(const std::string& senderPath) {
   g_cfLog.cbSize = sizeof(g_cfLog);
   g_cfLog.dwMask = CFM_COLOR;
   g_nSendersRunning = 0;
-  CreateLogLock();
   // Start runs on the view's thread: the place to make the view's writer.
   if (!g_pLogView) m_pLogWriter.reset();
   else if (!m_pLogWriter || m_pLogWriter->View() != g_pLogView) m_pLogWriter = std::make_unique<CLogViewWriter>(g_pLogView);
@@ -199,143 +169,101 @@ void CRunControl::InitScanning(const std::string& senderPath) {
   }
 }
 
-void CRunControl::OpenLogFile(const std::string& path) {
-  m_pLogFile.reset();
-  if (path.empty()) return;
-  auto file = std::make_unique<CLogFile>();
-  if (file->Open(path.c_str())) {
-    m_pLogFile = std::move(file);
-    return;
-  }
+std::shared_ptr<CLogFile> CRunControl::OpenLogFile(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto file = std::make_shared<CLogFile>();
+  if (file->Open(path.c_str())) return file;
   // Said once in the view, so nobody believes a file is written; scanning goes on without it.
-  char reason[kMessageRoom] = "";
-  FormatSystemError(GetLastError(), reason, sizeof(reason));
-  const std::string message = "Cannot open log file \"" + path + "\": " + reason;
+  const std::string message = "Cannot open log file \"" + path + "\": " + SystemReason(GetLastError());
   LogEvent(message.c_str(), 0, g_pLogView, nullptr, kLogRed, false);
+  return nullptr;
 }
 
-void CRunControl::CheckJournal() {
-  DWORD error = m_pJournal->TakeWriteError();
-  if (error == ERROR_SUCCESS && m_pJournal->Open(&error)) return;
-  LogRed("Cannot write the receipt journal \"" + m_pJournal->Path() + "\", sending goes on without it: " +
-         SystemReason(error), m_pLogFile.get());
-}
-
-void CRunControl::AdoptOrphans() {
-  std::set<unsigned> carried;
-  for (const PendingSend& pending : m_handedOverSends) carried.insert(pending.file.nJournalSeq);
-  for (const UnfiledFile& unfiled : m_handedOverUnfiled) carried.insert(unfiled.file.nJournalSeq);
-  for (const JournalEntry& entry : m_pJournal->OpenEntries()) {
-    if (carried.count(entry.nSeq)) continue;
-    UnfiledFile orphan;
-    orphan.file.nPort = entry.nPort;
-    orphan.file.strFile = entry.strSent;
-    orphan.file.wstrBase = entry.wstrBase;
-    orphan.file.wstrName = entry.wstrName;
-    orphan.file.strKey = ClaimKey(entry.wstrBase + entry.wstrName);
-    orphan.file.identity = entry.identity;
-    orphan.file.nJournalSeq = entry.nSeq;
-    // Ended: filed by its exit code. Never ended: it may or may not have printed, so it is
-    // never sent again by itself; it goes to error\, where people look.
-    const bool printed = entry.bEnded && entry.dwCode == 0 && entry.dwSysError == 0;
-    orphan.pszSubfolder = printed ? L"done\\" : L"error\\";
-    orphan.bInterrupted = !entry.bEnded;
-    m_claims.Claim(orphan.file.strKey);
-    m_handedOverUnfiled.push_back(std::move(orphan));
+bool CRunControl::OpenJournal(const LogTarget& log) {
+  const JournalFindings findings = m_pLedger->OpenJournal();
+  const std::string path = "\"" + m_pLedger->JournalPath() + "\"";
+  switch (findings.opening) {
+    case JournalOpening::kHeldByAnother:
+      // Two servers on one journal would each take the same receipts.
+      LogEvent(log, "The receipt journal " + path + " is in use by another program, most likely another server of this "
+                    "folder: this one does not scan, so that no receipt is printed twice\r\n", kLogRed, false);
+      return false;
+    case JournalOpening::kCannotOpen:
+      LogEvent(log, "Cannot write the receipt journal " + path + ", sending goes on without it: " +
+                        SystemReason(findings.dwError), kLogRed, false);
+      return true;
+    case JournalOpening::kOpen:
+      break;
   }
-}
-
-std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, bool balloon) {
-  auto job = std::make_unique<ScanJob>(m_hStop.Get(), m_claims);
-  job->state.pJournal = m_pJournal.get();
-  job->nPort = nPort;
-  job->pLogView = g_pLogView;
-  job->pLogFile = m_pLogFile.get();
-  job->bBalloon = balloon;
-  return job;
-}
-
-void CRunControl::HandTo(ScanJob& job) {
-  MoveWherePort(m_handedOverSends, job.state.pending, job.nPort);
-  MoveWherePort(m_handedOverUnfiled, job.state.unfiled, job.nPort);
-}
-
-bool CRunControl::Launch(std::unique_ptr<ScanJob> job, Worker& worker) {
-  const HANDLE thread = CreateThread(nullptr, kWorkerStackBytes, &ScanThreadProc, job.get(),
-                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) {
-    TakeBack(*job);
-    return false;
+  if (findings.Damaged()) {
+    const std::string kept = findings.strCopy.empty() ? "no copy of it could be kept"
+                                                      : "it is kept as \"" + findings.strCopy + "\"";
+    LogEvent(log, "The receipt journal " + path + " was damaged (" + DamageOf(findings) + "); it goes on with what "
+                  "could be read, and " + kept + ". A receipt that was printing when the server ended may have "
+                  "printed: check the printer before putting a file back\r\n", kLogRed, false);
   }
-  worker.hThread.Attach(thread);
-  worker.job = std::move(job);
   return true;
 }
 
-void CRunControl::LaunchFinishers(bool balloon) {
-  while (!m_handedOverSends.empty() || !m_handedOverUnfiled.empty()) {
-    const int nPort = !m_handedOverSends.empty() ? m_handedOverSends.front().file.nPort
-                                                 : m_handedOverUnfiled.front().file.nPort;
-    std::unique_ptr<ScanJob> job = MakeJob(nPort, balloon);
+std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, const StartRequest& request) {
+  auto job = std::make_unique<ScanJob>(m_pRun);
+  job->nPort = nPort;
+  job->pLogView = g_pLogView;
+  job->bBalloon = request.bBalloon;
+  job->state.pfnFindFirst = request.pfnFindFirst;
+  return job;
+}
+
+void CRunControl::LaunchFinishers(size_t rows, const StartRequest& request) {
+  std::set<int> scanned;
+  for (size_t i = 0; i < rows; ++i) scanned.insert(ParseComNumber(request.rows[i].label.c_str()));
+  for (const int nPort : m_pLedger->PortsCarried()) {
+    if (scanned.count(nPort)) continue;
+    std::unique_ptr<ScanJob> job = MakeJob(nPort, request);
     job->bFinishOnly = true;
-    HandTo(*job);
-    Worker worker;
-    // When no thread can be had, what it would finish waits for the next Start.
-    if (!Launch(std::move(job), worker)) return;
-    m_finishers.push_back(std::move(worker));
+    WorkerThread worker;
+    // When no thread can be had, what the port carries waits for the next Start.
+    if (StartWorkerThread(job, worker)) m_finishers.push_back(std::move(worker));
   }
 }
 
 bool CRunControl::HasWorkers() const {
   if (!m_finishers.empty()) return true;
   return std::any_of(std::begin(m_hScanThreads), std::end(m_hScanThreads),
-                     [](const Worker& worker) { return worker.hThread.IsValid(); });
+                     [](const WorkerThread& worker) { return worker.hThread.IsValid(); });
 }
 
 void CRunControl::EndWorkers(DWORD deadline) {
   g_bScanning.store(0);
-  SetEvent(m_hStop.Get());
-  std::vector<Worker*> workers;
-  for (Worker& worker : m_hScanThreads) {
+  std::vector<WorkerThread*> workers;
+  for (WorkerThread& worker : m_hScanThreads) {
     if (worker.hThread) workers.push_back(&worker);
   }
-  for (Worker& worker : m_finishers) workers.push_back(&worker);
-  std::vector<HANDLE> threads;
-  for (const Worker* worker : workers) threads.push_back(worker->hThread.Get());
-
-  const std::vector<HANDLE> stuck = WaitHandlingSentMessages(threads, RemainingUntil(deadline));
-  std::vector<int> forcedPorts;
-  for (Worker* worker : workers) {
-    if (std::find(stuck.begin(), stuck.end(), worker->hThread.Get()) != stuck.end()) {
-      // The last resort, for a worker caught in a call that does not return (a share that does
-      // not answer). What it carries is taken back like any other's; the send it was making stays
-      // open in the journal and is taken up by the next Start.
-      TerminateThread(worker->hThread.Get(), kWorkerForced);
-      WaitForSingleObject(worker->hThread.Get(), 1000);
-      forcedPorts.push_back(worker->job->nPort);
+  for (WorkerThread& worker : m_finishers) workers.push_back(&worker);
+  const std::vector<WorkerThread*> stuck = StopWorkerThreads(workers, deadline);
+  for (WorkerThread* worker : workers) {
+    if (std::find(stuck.begin(), stuck.end(), worker) != stuck.end()) {
+      ScanJob& job = *worker->job;
+      job.bLeftBehind = true;
+      // Files it had claimed and not sent yet may be sent by the next worker of its port.
+      m_pLedger->Revoke(job.state.Owner());
+      LogEvent(RunLog(job.nPort), "Worker did not stop within the grace period and was left behind: a call it made "
+                                  "does not return (a share or disk that does not answer); what it holds is finished "
+                                  "when it returns\r\n", kLogRed);
+      m_leftBehind.push_back(std::move(*worker));
     }
-    TakeBack(*worker->job);
     worker->hThread.Close();
     worker->job.reset();
   }
   m_finishers.clear();
   // A worker that began after the first clear may have set the flag again.
   g_bScanning.store(0);
-  // Claims of what was handed back stay; those a forced worker held for files it never sent go.
-  std::set<std::string> carried;
-  for (const PendingSend& pending : m_handedOverSends) carried.insert(pending.file.strKey);
-  for (const UnfiledFile& unfiled : m_handedOverUnfiled) carried.insert(unfiled.file.strKey);
-  m_claims.KeepOnly(carried);
-  if (forcedPorts.empty()) return;
-  // A forced worker may have held the log lock; every worker has ended, so no thread waits on it.
-  CreateLogLock();
-  for (int port : forcedPorts) {
-    LogEvent("Worker did not stop within the grace period and was ended; its receipts are taken up at the next Start\r\n",
-             port, g_pLogView, m_pLogFile.get(), kLogRed, true);
-  }
 }
 
-void CRunControl::TakeBack(ScanJob& job) {
-  MoveAll(job.state.pending, m_handedOverSends);
-  MoveAll(job.state.unfiled, m_handedOverUnfiled);
+void CRunControl::ReapLeftBehind() {
+  m_leftBehind.erase(std::remove_if(m_leftBehind.begin(), m_leftBehind.end(),
+                                    [](const WorkerThread& worker) {
+                                      return WaitForSingleObject(worker.hThread.Get(), 0) == WAIT_OBJECT_0;
+                                    }),
+                     m_leftBehind.end());
 }

@@ -1,29 +1,56 @@
-// ScanJob: what run control hands to one scan worker.
+// ScanJob: what run control hands to one scan worker, and ScanRun, what the workers of one Start
+// share.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
+#include <memory>
+
+#include "engine/activity_log.h"
 #include "engine/folder_watch.h"
+#include "engine/scoped_handle.h"
 #include "engine/worker_state.h"
 
 class CLogFile;
-class CSendClaims;
+class CReceiptLedger;
 
 constexpr size_t kPathsRoom = 2600;
 
-struct ScanJob {
-  ScanJob(HANDLE hStop, CSendClaims& claims) : state(hStop, claims) {}
+// Every worker keeps its Start's run alive, so a worker left behind after Stop never touches
+// anything that has gone.
+struct ScanRun {
+  CHandle hStop;                            // signalled by Stop; never reset
+  std::shared_ptr<CLogFile> pLogFile;       // null when no log file is written
+  std::shared_ptr<CReceiptLedger> pLedger;  // the process's one ledger
+};
 
+struct ScanJob {
+  explicit ScanJob(std::shared_ptr<const ScanRun> scanRun)
+      : run(std::move(scanRun)), pLogFile(run->pLogFile.get()), state(run->hStop.Get(), *run->pLedger) {}
+
+  std::shared_ptr<const ScanRun> run;
   int nPort = 0;                   // from the row's label; 0 when it is not "COM<n>"
   char szPaths[kPathsRoom] = {};   // the row's paths text, ";"-separated
   HWND pLogView = nullptr;         // borrowed: the Log page's view
-  CLogFile* pLogFile = nullptr;    // borrowed from run control; null when no log file is written
+  CLogFile* pLogFile = nullptr;    // the run's; null when no log file is written
   bool bBalloon = false;
-  // A worker that only finishes what a stopped worker of its port handed over (a sender still
-  // running, files not yet filed) because the port has no row in this Start.
+  // A worker that only finishes what its port carries (a sender still running, receipts not
+  // yet filed) because the port has no row in this Start.
   bool bFinishOnly = false;
   // When the worker lists its folders; tests slow the listings down to tell them from a wake.
   FolderWatchSettings watch;
-  // What the worker carries between cycles; run control takes it back when the worker has ended.
+  // Set when Stop gave up waiting for it: what it still does after that is not said.
+  std::atomic<bool> bLeftBehind{false};
   CWorkerState state;
+
+  LogTarget Log() const {
+    LogTarget log;
+    log.nPort = nPort;
+    log.pLogView = pLogView;
+    log.pLogFile = pLogFile;
+    log.bBalloon = bBalloon;
+    log.pSilenced = &bLeftBehind;
+    return log;
+  }
 };

@@ -1,12 +1,12 @@
 // The scan worker's cycle.
 #include "engine/scan_worker.h"
 
-#include "engine/activity_log.h"
-#include "engine/dispatch_pass.h"
+#include "engine/carried_receipts.h"
 #include "engine/engine_globals.h"
+#include "engine/folder_pass.h"
 #include "engine/folder_watch.h"
 #include "engine/scan_job.h"
-#include "engine/send_outcome.h"
+#include "engine/sender_run.h"
 
 std::vector<std::string> SplitPaths(const char* paths) {
   std::vector<std::string> pieces;
@@ -23,31 +23,50 @@ std::vector<std::string> SplitPaths(const char* paths) {
   return pieces;
 }
 
+namespace {
+
+// Waits for a sender the port carries, as for one this worker started: the stop ends the wait.
+CarryWork CarryWorkOf(ScanJob& job) {
+  CarryWork work;
+  work.pLedger = &job.state.Ledger();
+  work.pOwner = job.state.Owner();
+  work.log = job.Log();
+  const HANDLE stop = job.state.StopEvent();
+  work.waitForSender = [stop](HANDLE process) {
+    DWORD sysError = 0;
+    bool stopped = false;
+    WaitForSender(process, &sysError, stop, &stopped);
+    return !stopped;
+  };
+  return work;
+}
+
+}  // namespace
+
 DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   ScanJob& job = *static_cast<ScanJob*>(pScanJob);
-  const LogTarget log{job.nPort, job.pLogView, job.pLogFile, job.bBalloon};
+  const LogTarget log = job.Log();
   if (!job.bFinishOnly) {
     if (job.state.StopRequested()) return kWorkerEnded;
     LONG idle = 0;
     g_bScanning.compare_exchange_strong(idle, 1);
-    LogEvent("Scanning started\r\n", job.nPort, job.pLogView, job.pLogFile, kLogNavy, true);
+    LogEvent(log, "Scanning started\r\n", kLogNavy);
   }
-  if (!FinishPendingSends(log, job.state)) return kWorkerEnded;
-
+  const CarryWork carry = CarryWorkOf(job);
   const std::vector<std::string> pieces = SplitPaths(job.szPaths);
   CFolderWatch watch(WatchedFoldersOf(pieces), job.watch, kScanCycleMs);
   std::vector<bool> due;
   for (;;) {
-    const bool done = job.bFinishOnly ? job.state.unfiled.empty() : g_bScanning.load() == 0;
-    // Files sent and not yet filed are retried every cycle.
-    const DWORD retryMs = job.state.unfiled.empty() ? INFINITE : kScanCycleMs;
+    const CarryResult carried = FinishCarried(job.nPort, carry);
+    if (carried == CarryResult::kStopped) break;
+    const bool done = job.bFinishOnly ? carried == CarryResult::kNoneLeft : g_bScanning.load() == 0;
+    // What could not be filed is tried again every cycle.
+    const DWORD retryMs = carried == CarryResult::kSomeLeft ? kScanCycleMs : INFINITE;
     if (done || !watch.Wait(job.state.StopEvent(), retryMs, due)) break;
-    RetryUnfiled(log, job.state);
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (!due[i]) continue;
       job.state.nHeldOpen = 0;
-      const PassResult result =
-          ProcessPathSpec(pieces[i].c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);
+      const PassResult result = ProcessPathSpec(pieces[i].c_str(), log, job.state);
       // A writer closing its file wakes no notification under every system: looked at again soon.
       if (job.state.nHeldOpen) watch.ListSoon(i);
       if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;

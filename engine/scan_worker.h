@@ -8,7 +8,6 @@
 
 // Thread exit codes of a worker.
 constexpr DWORD kWorkerEnded = 0;
-constexpr DWORD kWorkerForced = 1;         // ended by run control after the grace period
 constexpr DWORD kWorkerSenderMissing = 2;  // the sender could not be started
 
 // The pause before each cycle of passes.
@@ -17,7 +16,8 @@ constexpr DWORD kScanCycleMs = 500;
 // The pieces of a paths text split at ";": empty pieces skipped, the others not trimmed.
 std::vector<std::string> SplitPaths(const char* paths);
 
-// The worker; its argument is its ScanJob, which run control owns and outlives the thread.
-// Sets g_bScanning and logs "Scanning started", finishes what was handed over, then until the
-// stop event or the flag's clearing: wait 500 ms, retry the filings, one pass per path.
+// The worker; its argument is its ScanJob, which run control owns and keeps until the thread has
+// ended. Sets g_bScanning and logs "Scanning started", then until the stop event or the flag's
+// clearing: finish what the port carries, wait (500 ms before the first cycle, then until a
+// folder changes or is due), one pass per path that is due.
 DWORD WINAPI ScanThreadProc(LPVOID pScanJob);

@@ -1,5 +1,7 @@
-// RunSender and its parts; the busy count that drives the tray animation is kept under g_csLog.
+// RunSender and its parts; the busy count that drives the tray animation has a lock of its own.
 #include "engine/sender_run.h"
+
+#include <mutex>
 
 #include "engine/engine_globals.h"
 #include "engine/sender_contract.h"
@@ -9,16 +11,21 @@ namespace {
 constexpr int kStartAttempts = 3;
 constexpr DWORD kStartRetryMs = 100;
 
+// Guards g_nSendersRunning and keeps the animation's starts and stops in the count's order. Not
+// the log lock: a worker whose log write hangs (a log file on a share) must never keep another
+// worker from waiting for its sender. Held only for a count and a queued tray call.
+std::mutex g_busyLock;
+
 // Counts one sender being waited for; the first starts the tray animation, the last stops it.
 class CSenderBusy {
  public:
   CSenderBusy() {
-    CLogLockGuard lock;
+    std::lock_guard<std::mutex> lock(g_busyLock);
     if (g_nSendersRunning == 0 && g_pTray) g_pTray->Animate(1000, -1);
     ++g_nSendersRunning;
   }
   ~CSenderBusy() {
-    CLogLockGuard lock;
+    std::lock_guard<std::mutex> lock(g_busyLock);
     if (g_nSendersRunning > 0) --g_nSendersRunning;
     if (g_nSendersRunning == 0 && g_pTray) g_pTray->StopAnimation();
   }

@@ -1,68 +1,44 @@
-// What one scan worker keeps between its passes, and hands to the next worker of its port when
-// it stops: the sender it was still waiting for, and the files it sent but could not file.
+// CWorkerState: what one scan worker keeps from pass to pass, and how it reaches the ledger that
+// holds its receipts.
 #pragma once
 
 #include <windows.h>
 
 #include <set>
 #include <string>
-#include <vector>
 
-#include "engine/file_identity.h"
-#include "engine/scoped_handle.h"
+class CReceiptLedger;
+struct LogTarget;
 
-class CReceiptJournal;
-class CSendClaims;
-
-// One file as the pass sends and files it.
-struct SentFile {
-  int nPort = 0;
-  std::string strFile;    // the path the sender is given: the long name, or the short one when
-                          // only that fits the code page
-  std::wstring wstrBase;  // base folder, ending in a separator or empty (current directory)
-  std::wstring wstrName;  // the long name within the base folder
-  std::string strKey;     // claim key, held until the file is filed or given up
-  FileIdentity identity;  // when it was found ready; a file that differs is another receipt
-  unsigned nJournalSeq = 0;  // its send in the receipt journal; 0 when not journaled
-
-  std::wstring FullPath() const { return wstrBase + wstrName; }
-};
-
-// A sender still running when its worker stopped; its file is claimed until it is filed.
-struct PendingSend {
-  SentFile file;
-  CHandle hProcess;
-};
-
-// A file sent but not filed: not sent again while it stays the same file.
-struct UnfiledFile {
-  SentFile file;
-  const wchar_t* pszSubfolder = L"error\\";
-  // Its send was cut off (the server ended during the print): said once, then filed in error\.
-  bool bInterrupted = false;
-};
+// How a pass starts a folder's listing; tests stand a listing that does not return in for a
+// share that does not answer.
+using FindFirstFn = HANDLE(WINAPI*)(LPCWSTR pattern, LPWIN32_FIND_DATAW found);
 
 class CWorkerState {
  public:
-  // hStop and claims are borrowed; both outlive the worker.
-  CWorkerState(HANDLE hStop, CSendClaims& claims) : m_hStop(hStop), m_pClaims(&claims) {}
+  // hStop (may be null) and ledger are borrowed; both outlive the worker.
+  CWorkerState(HANDLE hStop, CReceiptLedger& ledger) : m_hStop(hStop), m_pLedger(&ledger) {}
+  CWorkerState(const CWorkerState&) = delete;
+  CWorkerState& operator=(const CWorkerState&) = delete;
 
   HANDLE StopEvent() const { return m_hStop; }
   bool StopRequested() const { return m_hStop && WaitForSingleObject(m_hStop, 0) == WAIT_OBJECT_0; }
-  CSendClaims& Claims() const { return *m_pClaims; }
+  CReceiptLedger& Ledger() const { return *m_pLedger; }
+  // Who holds this worker's receipts in the ledger.
+  const void* Owner() const { return this; }
 
-  std::vector<PendingSend> pending;
-  std::vector<UnfiledFile> unfiled;
   // Paths reported in this run (too long, a name the sender cannot be given): each said once.
   std::set<std::string> reported;
   // Scan paths whose folder could not be reached at the last pass: said when it goes and comes.
   std::set<std::string> unreachable;
-  // Where sends are recorded; borrowed, null when none is kept.
-  CReceiptJournal* pJournal = nullptr;
   // Files the last pass left because their writer still held them open.
   size_t nHeldOpen = 0;
+  FindFirstFn pfnFindFirst = &FindFirstFileW;
 
  private:
   HANDLE m_hStop;
-  CSendClaims* m_pClaims;
+  CReceiptLedger* m_pLedger;
 };
+
+// One red line per run for a key (a path): the same fault is not said at every pass.
+void ReportOnce(const LogTarget& log, CWorkerState& state, const std::string& key, const std::string& message);

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The longest a Start waits for its first worker to begin.
-constexpr DWORD kBeginWaitMs = 1000;
-
 // The ports of the jobs stored in the settings file whose port is not on the machine now and
 // that have no row: the page loads no row for them, so without a word they would not be scanned.
 std::vector<int> AbsentJobPorts(const std::vector<JobRow>& rows) {
@@ -36,15 +33,6 @@ StartRequest RequestFromSettings() {
   return request;
 }
 
-// A worker sets the running flag as the first thing it does, without the UI thread's help. Until
-// it has, IsScanning says stopped: the Log page's apply, which runs right after the
-// Setup page's apply has restarted scanning, would then skip its own restart and the log file it
-// has just put in force would not be opened.
-void WaitForWorkersToBegin(const CRunControl& runControl) {
-  const DWORD start = GetTickCount();
-  while (runControl.GetState() == RunState::kStarting && GetTickCount() - start < kBeginWaitMs) Sleep(1);
-}
-
 // The rows that Start reads: at most kMaxJobs.
 int JobsOf(const StartRequest& request) {
   return static_cast<int>(request.rows.size() < static_cast<size_t>(kMaxJobs) ? request.rows.size() : kMaxJobs);
@@ -58,7 +46,6 @@ void CEngineRunCommands::OnStart() {
   const StartRequest request = RequestFromSettings();
   m_runControl.OnStart(request);
   if (idle) m_nPorts = JobsOf(request);
-  WaitForWorkersToBegin(m_runControl);
 }
 
 void CEngineRunCommands::OnStop() { m_runControl.OnStop(); }
@@ -67,11 +54,10 @@ void CEngineRunCommands::OnRestart() {
   const StartRequest request = RequestFromSettings();
   m_runControl.OnRestart(request);
   m_nPorts = JobsOf(request);
-  WaitForWorkersToBegin(m_runControl);
 }
 
 void CEngineRunCommands::EndScanning() { m_runControl.EndScanning(); }
 
-bool CEngineRunCommands::IsScanning() const { return m_runControl.GetState() == RunState::kScanning; }
+bool CEngineRunCommands::IsScanning() const { return m_runControl.GetState() == RunState::kRunning; }
 
 int CEngineRunCommands::ScanningPorts() const { return IsScanning() ? m_nPorts : 0; }

@@ -5,8 +5,8 @@
 #include "ui/run_commands.h"
 
 // Each Start and Restart hands run control the job table, log file and balloon option as they
-// are at that moment; the sender is vintrawin.exe beside the server. Both return once scanning
-// runs (a worker has set the running flag), or nothing could start.
+// are at that moment; the sender is vintrawin.exe beside the server. Scanning runs from the
+// moment a Start has started its workers.
 class CEngineRunCommands : public IRunCommands {
  public:
   void OnStart() override;

@@ -11,12 +11,7 @@
 
 namespace engine_test {
 
-void LogViewTest::SetUp() {
-  CreateLogLock();
-  ASSERT_NE(nullptr, m_view.Get());
-}
-
-void LogViewTest::TearDown() { DestroyLogLock(); }
+void LogViewTest::SetUp() { ASSERT_NE(nullptr, m_view.Get()); }
 
 bool CTrayDouble::SetIconList(HICON first, HICON second) {
   Record(first == g_hIconSmall && second == g_hIconBusy ? "SetIconList" : "SetIconList with other icons");

@@ -20,11 +20,10 @@ namespace engine_test {
 
 using testing_support::CHiddenLogView;
 
-// A live log lock and a hidden view on the test's thread.
+// A hidden view on the test's thread.
 class LogViewTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   CHiddenLogView m_view;
 };

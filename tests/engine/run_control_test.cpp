@@ -121,7 +121,7 @@ TEST_F(RunControlTest, ThreeRowsStartThreeWorkersThatScanAfterTheirFirstPause) {
                                      CountLines("COM1 green File successfully sent!") == 1 &&
                                      CountLines("COM3 green File successfully sent!") == 1; }));
   EXPECT_EQ(1, g_bScanning.load());
-  EXPECT_EQ(RunState::kScanning, m_run->GetState());
+  EXPECT_EQ(RunState::kRunning, m_run->GetState());
   const auto lines = m_view.Lines();
   for (const char* port : {"COM1", "COM3", "COM12"}) {
     SCOPED_TRACE(port);
@@ -170,7 +170,7 @@ TEST_F(RunControlTest, EachPathOfARowIsPassedInItsOrder) {
 TEST_F(RunControlTest, RestartWhileIdleIsAStart) {
   m_run->OnRestart(Request({{"COM4", Folder()}}));
   ASSERT_TRUE(WaitForLines("COM4 navy Scanning started", 1));
-  EXPECT_EQ(RunState::kScanning, m_run->GetState());
+  EXPECT_EQ(RunState::kRunning, m_run->GetState());
   EXPECT_EQ(1, m_logPageShown);
 }
 
@@ -230,10 +230,10 @@ TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce)
   const std::string folder = Folder({{"slow.txt", ReceiptText(0, 3000)}});
   const StartRequest request = Request({{"COM3", folder}});
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 1; }));
   const DWORD stopMs = TimeOf([&] { m_run->OnStop(); });
   EXPECT_LT(stopMs, kStopGraceMs);
-  EXPECT_EQ(1u, m_run->HandedOverSends());
+  EXPECT_EQ(1u, m_run->Ledger().CountIn(ReceiptState::kRunning));
   EXPECT_TRUE(FileExists(folder + "slow.txt"));
 
   m_run->OnStart(request);
@@ -245,21 +245,21 @@ TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce)
   const auto lines = m_view.Lines();
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "COM3 black Sending file: \"" + folder + "slow.txt\""));
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "COM3 black Still sending file: \"" + folder + "slow.txt\""));
-  EXPECT_EQ(0u, m_run->HandedOverSends());
+  EXPECT_EQ(0u, m_run->Ledger().CountIn(ReceiptState::kRunning));
 }
 
 TEST_F(RunControlTest, ASenderHandedOverToAPortWithoutARowIsStillFiled) {
   const std::string folder = Folder({{"slow.txt", ReceiptText(42, 1500)}});
   m_run->OnStart(Request({{"COM5", folder}}));
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 1; }));
   m_run->OnStop();
-  ASSERT_EQ(1u, m_run->HandedOverSends());
+  ASSERT_EQ(1u, m_run->Ledger().CountIn(ReceiptState::kRunning));
 
   m_run->OnStart(Request({}));
   ASSERT_TRUE(WaitForLines("COM5 red NACK received (negative answer from the ECR)!", 1));
   ASSERT_TRUE(PumpUntil([&] { return ListFiles(folder + "error").size() == 1; }));
   // The claim goes right after the move, once the journal has closed the send.
-  EXPECT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 0; }));
   EXPECT_EQ(1u, Journal().size());
 }
 
@@ -281,7 +281,7 @@ TEST_F(RunControlTest, StopWhileWorkersWriteLinesEndsThemAllWithoutForce) {
   EXPECT_LT(stopMs, kStopGraceMs);
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
   // Nothing sent twice, nothing lost: every send is filed, or handed over to the next Start.
-  const size_t handedOver = m_run->HandedOverSends();
+  const size_t handedOver = m_run->Ledger().CountIn(ReceiptState::kRunning);
   PumpUntil([] { return false; }, 1000);
   size_t filed = 0;
   for (const auto& folder : m_folders) filed += ListFiles(*folder / "done").size();
@@ -353,7 +353,7 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
     ASSERT_TRUE(PumpUntil(filed));
     EXPECT_GT(ThreadCount(), threads);
     m_run->OnStop();
-    ASSERT_EQ(0u, m_run->HandedOverSends());
+    ASSERT_EQ(0u, m_run->Ledger().CountIn(ReceiptState::kRunning));
     const int threadsAfter = ThreadCount();
     const int handlesAfter = HandleCount();
     clean = threadsAfter == threads && handlesAfter == handles;
@@ -367,7 +367,7 @@ TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
   const std::string quick = Folder({{"quick.txt", ReceiptText(0, 300)}});
   const std::string slow = Folder({{"slow.txt", ReceiptText(0, 6000)}});
   m_run->OnStart(Request({{"COM1", quick}, {"COM2", slow}}));
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 2; }));
   m_run->EndScanning();
   // Waited for the quick sender; left the slow one running (it journals as it exits).
   EXPECT_EQ((std::vector<std::string>{"quick.txt"}), ListFiles(quick + "done"));
@@ -408,15 +408,19 @@ TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
       {"rewritten.txt", false, 0},   {"gone.txt", false, 0},
   };
   {
-    CReceiptJournal earlier(JournalPath());
-    DWORD error = 0;
-    ASSERT_TRUE(earlier.Open(&error));
+    CReceiptLedger earlier(JournalPath());
+    ASSERT_EQ(JournalOpening::kOpen, earlier.OpenJournal().opening);
     for (const Case& c : cases) {
-      const std::string path = folder + c.name;
-      const FileIdentity identity = FileExists(path) ? IdentityOf(path) : FileIdentity();
-      const unsigned seq = earlier.Sent(3, path, WideFromAnsi(folder), WideFromAnsi(c.name), identity);
-      ASSERT_NE(0u, seq);
-      if (c.ended) earlier.Ended(seq, c.code, 0);
+      ReceiptFile file;
+      file.nPort = 3;
+      file.strSent = folder + c.name;
+      file.wstrBase = WideFromAnsi(folder);
+      file.wstrName = WideFromAnsi(c.name);
+      file.identity = FileExists(file.strSent) ? IdentityOf(file.strSent) : FileIdentity();
+      Receipt* receipt = earlier.Claim(file, ReceiptKey(file.identity, file.FullPath()), &earlier);
+      ASSERT_NE(nullptr, receipt);
+      ASSERT_TRUE(earlier.Sent(*receipt));
+      if (c.ended) earlier.Ended(*receipt, c.code, 0);
     }
   }  // the server dies
   ASSERT_TRUE(WriteTextFile(folder + "rewritten.txt", ReceiptText() + "the next receipt under the same name\n"));
@@ -440,7 +444,7 @@ TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
   const auto lines = m_view.Lines();
   EXPECT_EQ(3, std::count_if(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.find("Print interrupted") != std::string::npos; }));
-  EXPECT_TRUE(m_run->Journal().OpenEntries().empty());
+  EXPECT_EQ(0u, m_run->Ledger().Count());
   EXPECT_EQ("", ReadTextFile(JournalPath()));
 }
 
@@ -458,42 +462,99 @@ TEST_F(RunControlTest, AJournalThatCannotBeWrittenIsSaidAtStartAndSendingGoesOn)
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(folder + "done"));
 }
 
-// A worker caught in a call that does not return is ended after the grace period, said in red;
-// what it carried is handed on, and a file it had only claimed is sent by the next Start.
-TEST_F(RunControlTest, AWorkerHeldUpPastTheGracePeriodIsEndedAndWhatItHeldIsHandedOn) {
-  const std::string folder = Folder({{"a.txt", ReceiptText()}, {"done", "not a folder"}});
-  const StartRequest request = Request({{"COM3", folder + "*.txt"}});
-  m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 1 && CountLines("COM3 green File successfully sent!") == 1; }));
+namespace {
 
-  // Another thread holds the log lock, so the worker's next line never gets written.
-  CHandle held(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  CHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  std::thread holder([&] {
-    EnterCriticalSection(&g_csLog);
-    SetEvent(held.Get());
-    // Never left: run control replaces the lock after the forced end.
-    WaitForSingleObject(release.Get(), INFINITE);
-  });
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held.Get(), 10000));
-  ASSERT_TRUE(WriteTextFile(folder + "b.txt", ReceiptText()));
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Claims().Count() == 2; }));
+// A listing of one folder that does not return until the test lets it, as on a share that does
+// not answer. Cancellable: blocked in a read that the system can break, as a call into a share
+// is; otherwise in a wait nothing can break.
+struct HangingListing {
+  std::wstring folder;  // the pattern's start that hangs, once
+  bool cancellable = false;
+  HANDLE release = nullptr;
+  HANDLE readEnd = nullptr;
+  std::atomic<int> held{0};
+};
+HangingListing* g_hanging = nullptr;
 
-  m_run->OnStop();
-  SetEvent(release.Get());
-  holder.join();
-  EXPECT_EQ(RunState::kIdle, m_run->GetState());
-  EXPECT_EQ(1u, CountLines("COM3 red Worker did not stop within the grace period and was ended; its receipts are taken "
-                           "up at the next Start"));
-  EXPECT_EQ(1u, m_run->HandedOverUnfiled());
-  EXPECT_EQ(1u, m_run->Claims().Count());
+HANDLE WINAPI ListingThatHangs(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
+  HangingListing& hanging = *g_hanging;
+  if (!hanging.folder.empty() && std::wstring(pattern).find(hanging.folder) == 0) {
+    hanging.folder.clear();
+    ++hanging.held;
+    if (hanging.cancellable) {
+      char byte = 0;
+      DWORD got = 0;
+      if (!ReadFile(hanging.readEnd, &byte, 1, &got, nullptr)) return INVALID_HANDLE_VALUE;
+    } else {
+      WaitForSingleObject(hanging.release, INFINITE);
+    }
+  }
+  return FindFirstFileW(pattern, found);
+}
 
-  ASSERT_TRUE(DeleteFileA((folder + "done").c_str()));
-  m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return ListFiles(folder + "done").size() == 2; }));
-  m_run->OnStop();
-  const auto runs = Journal();
-  ASSERT_EQ(2u, runs.size());
-  EXPECT_EQ(folder + "a.txt", runs[0].file);
-  EXPECT_EQ(folder + "b.txt", runs[1].file);
+}  // namespace
+
+// A worker held in a call that does not return is never killed: after the grace period its call
+// is broken where the system can, and otherwise it is left behind with one red line. Either way
+// no lock is left held (memory can be had and lines logged after it), the other ports print on,
+// and a worker left behind ends without a word once its call returns.
+TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
+  const std::string leftBehindLine =
+      "COM3 red Worker did not stop within the grace period and was left behind: a call it made does not return "
+      "(a share or disk that does not answer); what it holds is finished when it returns";
+  for (const bool cancellable : {true, false}) {
+    SCOPED_TRACE(cancellable ? "a call the system can break" : "a call nothing can break");
+    const size_t linesBefore = m_view.Lines().size();
+    const size_t sendsBefore = Journal().size();
+    const auto countNew = [&](const std::string& line) {
+      const auto lines = m_view.Lines();
+      return static_cast<size_t>(std::count(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(), line));
+    };
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    CHandle reading(readEnd), writing(writeEnd), release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const std::string stuck = Folder({{"a.txt", ReceiptText()}});
+    const std::string other = Folder({{"b.txt", ReceiptText()}});
+    HangingListing hanging;
+    hanging.folder = WideFromAnsi(stuck);
+    hanging.cancellable = cancellable;
+    hanging.release = release.Get();
+    hanging.readEnd = readEnd;
+    g_hanging = &hanging;
+    StartRequest request = Request({{"COM3", stuck}, {"COM4", other}});
+    request.pfnFindFirst = &ListingThatHangs;
+
+    m_run->OnStart(request);
+    ASSERT_TRUE(PumpUntil([&] { return countNew("COM4 green File successfully sent!") == 1 && hanging.held.load() == 1; }));
+    m_run->OnStop();
+    EXPECT_EQ(RunState::kIdle, m_run->GetState());
+    EXPECT_EQ(cancellable ? 0u : 1u, countNew(leftBehindLine)) << ::testing::PrintToString(m_view.Lines());
+    EXPECT_EQ(cancellable ? 0u : 1u, m_run->LeftBehind());
+
+    // Memory and the log lock are free: another thread allocates and logs at once.
+    CHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const HWND view = m_view.Get();
+    std::thread after([&] {
+      std::vector<std::string> lots(100000, std::string(40, 'x'));
+      LogEvent("after the stop\r\n", 9, view, nullptr, kLogNavy, true);
+      SetEvent(done.Get());
+    });
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(done.Get(), 0) == WAIT_OBJECT_0; }, 10000));
+    after.join();
+    EXPECT_EQ(1u, countNew("COM9 navy after the stop"));
+
+    // Both ports print again; the file the held worker never reached is sent by its new worker.
+    ASSERT_TRUE(WriteTextFile(other + "c.txt", ReceiptText()));
+    m_run->OnStart(request);
+    ASSERT_TRUE(PumpUntil([&] { return ListFiles(stuck + "done").size() == 1 && ListFiles(other + "done").size() == 2; }));
+    SetEvent(release.Get());
+    ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
+    const size_t lines = m_view.Lines().size();
+    PumpUntil([] { return false; }, 700);
+    m_run->OnStop();
+    EXPECT_EQ(lines, m_view.Lines().size()) << "the worker left behind said something after its call returned";
+    EXPECT_EQ(sendsBefore + 3, Journal().size());
+    g_hanging = nullptr;
+  }
 }

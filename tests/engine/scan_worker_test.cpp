@@ -23,7 +23,7 @@ class ScanWorker : public DispatchFixture {
   }
 
   std::unique_ptr<ScanJob> Job(int port, const std::string& paths) {
-    auto job = std::make_unique<ScanJob>(m_hStop.Get(), m_claims);
+    auto job = std::make_unique<ScanJob>(Run());
     job->nPort = port;
     std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", paths.c_str());
     job->pLogView = m_view.Get();
@@ -79,16 +79,15 @@ TEST_F(ScanWorker, EndsAtTheNextCycleOnceTheFlagIsCleared) {
   EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
 }
 
-TEST_F(ScanWorker, AFinishingWorkerFilesWhatItWasHandedAndEndsWithoutScanning) {
+TEST_F(ScanWorker, AFinishingWorkerFilesWhatItsPortCarriesAndEndsWithoutScanning) {
   ASSERT_TRUE(WriteTextFile(m_in / "done", "not a folder"));
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
   Pass(m_in / "*.txt", 6);
-  ASSERT_EQ(1u, m_state.unfiled.size());
+  ASSERT_EQ(1u, m_ledger.CountIn(ReceiptState::kUnfiled));
   const size_t linesBefore = m_view.Lines().size();
 
   auto job = Job(6, "");
   job->bFinishOnly = true;
-  job->state.unfiled = std::move(m_state.unfiled);
   const HANDLE thread = Launch(*job);
   PumpUntil([] { return false; }, 1200);
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));  // still retrying

@@ -44,7 +44,7 @@ class ScanWorkerWatch : public DispatchFixture {
   // Starts a worker on the watched folder and returns once its first pass has filed a receipt.
   void StartWorker(DWORD safetyMs, DWORD pollMs, ArmNotificationFn arm) {
     ASSERT_TRUE(WriteTextFile(m_in / "first.txt", ReceiptText()));
-    m_job = std::make_unique<ScanJob>(m_hStop.Get(), m_claims);
+    m_job = std::make_unique<ScanJob>(Run());
     m_job->nPort = 7;
     std::snprintf(m_job->szPaths, sizeof(m_job->szPaths), "%s", m_in.Path().c_str());
     m_job->pLogView = m_view.Get();

@@ -1,5 +1,5 @@
-// Cost of the folder dispatch pass against the bare send loop, and of one log event when the
-// log view has taken a thousand events and when it has taken very many.
+// Cost of a receipt in a run of one job (as Start makes it) against the bare send loop, and of
+// one log event when the log view has taken a thousand events and when it has taken very many.
 //   bench_dispatch.exe [files=500] [events=100000]
 // The view is capped, so after 100,000 events it is in the state it keeps for good; a larger
 // count only makes the run longer.
@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "engine/activity_log.h"
-#include "engine/dispatch_pass.h"
 #include "engine/engine_globals.h"
-#include "engine/log_file.h"
-#include "engine/log_view.h"
-#include "engine/send_claims.h"
-#include "engine/worker_state.h"
+#include "engine/run_control.h"
 #include "tools/bench_support/bench_support.h"
 #include "tools/test_kit/files.h"
 #include "tools/test_kit/hidden_log_view.h"
@@ -24,25 +20,38 @@
 
 namespace {
 
-void WriteReceipts(const std::string& dir, int from, int count) {
+// Seconds a run of one job takes to send and file `count` receipts that arrive at once in its
+// watched folder, while this thread owns the log view. The run is started on an empty folder
+// first, so its pause before the first cycle is not counted.
+double TimeRun(HWND view, const std::string& logFile, const std::string& dir, int from, int count) {
+  const std::string staging = dir + "staging\\";
+  const std::string watched = dir + "in\\";
+  CreateDirectoryA(staging.c_str(), nullptr);
+  CreateDirectoryA(watched.c_str(), nullptr);
+  std::vector<std::string> names;
   for (int i = from; i < from + count; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "r%05d.txt", i);
-    testing_support::WriteTextFile(dir + name, "RECEIPT\n");
+    names.push_back(name);
+    testing_support::WriteTextFile(staging + name, "RECEIPT\n");
   }
-}
-
-// Seconds one pass takes over `count` new files, run on a worker thread as scanning runs it,
-// while this thread owns the log view.
-double TimePass(HWND view, CLogFile* logFile, const std::string& dir, int from, int count) {
-  WriteReceipts(dir, from, count);
-  HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  CSendClaims claims;
-  CWorkerState state(stop, claims);
+  g_pLogView = view;
+  StartRequest request;
+  request.rows.push_back({"COM1", watched});
+  request.strLogFile = logFile;
+  request.strSenderPath = g_szSenderPath;
+  CRunControl run(dir + "bench.journal");
+  run.OnStart(request);
+  testing_support::PumpUntil([] { return g_bScanning.load() != 0; }, 10000);
+  testing_support::PumpUntil(nullptr, 700);
   const double start = bench::Now();
-  testing_support::RunPumping([&] { ProcessPathSpec(dir.c_str(), 1, view, logFile, false, state); }, INFINITE);
+  for (const std::string& name : names) MoveFileA((staging + name).c_str(), (watched + name).c_str());
+  testing_support::PumpUntil([&] { return testing_support::ListFiles(watched + "done").size() >= names.size(); },
+                             INFINITE);
   const double seconds = bench::Now() - start;
-  CloseHandle(stop);
+  run.OnStop();
+  for (const std::string& name : names) DeleteFileA((watched + "done\\" + name).c_str());
+  g_pLogView = nullptr;
   return seconds;
 }
 
@@ -82,9 +91,6 @@ int main(int argc, char** argv) {
     std::printf("no RICHEDIT control\n");
     return 1;
   }
-  // As run control does at Start: appends from workers go through the view's writer.
-  CLogViewWriter writer(view);
-  CreateLogLock();
   std::snprintf(g_szSenderPath, sizeof(g_szSenderPath), "%svintrawin.exe", testing_support::ExeDir().c_str());
 
   // Pass against bare loop in alternating rounds of 50 files, so that both see the same machine.
@@ -95,31 +101,29 @@ int main(int argc, char** argv) {
   const int rounds = files / round > 0 ? files / round : 1;
   int next = 0;
   double bare = 0, pass = 0, withLog = 0, noView = 0, bareSmall = 0;
-  CLogFile logFile;
-  logFile.Open((dir + "server.log").c_str());
+  const std::string logFile = dir + "server.log";
   for (int r = 0; r < rounds; ++r) {
     bare += Sum(bench::BareSendLoop(round));
-    pass += TimePass(view, nullptr, dir, next, round);
+    pass += TimeRun(view, "", dir, next, round);
     next += round;
     // Every fifth round also: with a log file (written through to the disk at every event) and
     // without a view, beside a bare round of their own.
     if (r % 5 == 4) {
       bareSmall += Sum(bench::BareSendLoop(round));
-      withLog += TimePass(view, &logFile, dir, next, round);
-      noView += TimePass(nullptr, nullptr, dir, next + round, round);
+      withLog += TimeRun(view, logFile, dir, next, round);
+      noView += TimeRun(nullptr, "", dir, next + round, round);
       next += 2 * round;
     }
   }
-  logFile.Close();
   const int sent = rounds * round;
   const int small = rounds / 5 * round;
   std::printf("files: %d per side in rounds of %d, one job, sender exits 0 at once\n", sent, round);
   std::printf("bare loop:        %7.2f files/s  (%.1f ms per file)\n", sent / bare, bare * 1e3 / sent);
-  std::printf("dispatch pass:    %7.2f files/s  (%.1f ms per file, view in use, no log file)\n", sent / pass,
+  std::printf("run of one job:   %7.2f files/s  (%.1f ms per file, view in use, no log file)\n", sent / pass,
               pass * 1e3 / sent);
-  std::printf("pass / bare time: %7.3f  (goal: at most 1.10)\n", pass / bare);
+  std::printf("run / bare time:  %7.3f  (goal: at most 1.05)\n", pass / bare);
   if (small > 0) {
-    std::printf("%d files each: bare loop %.1f ms per file; pass + view + log file %.1f ms (ratio %.3f); pass without "
+    std::printf("%d files each: bare loop %.1f ms per file; run + view + log file %.1f ms (ratio %.3f); run without "
                 "view %.1f ms (ratio %.3f)\n",
                 small, bareSmall * 1e3 / small, withLog * 1e3 / small, withLog / bareSmall, noView * 1e3 / small,
                 noView / bareSmall);
@@ -143,6 +147,5 @@ int main(int argc, char** argv) {
               late.median / early.median, events - 3000, fill * 1e3 / (events - 3000));
   std::printf("private memory after %d events: %.1f MB; after %d events: %.1f MB (goal: bounded by the view's cap)\n",
               2000, earlyMemory, events, lateMemory);
-  DestroyLogLock();
   return 0;
 }

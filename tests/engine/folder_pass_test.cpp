@@ -1,5 +1,6 @@
 // The folder dispatch pass over real folders with the sender stand-in: scan path forms, the
-// result table, a missing sender, serial numbers, balloons and the tray animation.
+// result table, a missing sender, serial numbers, balloons, the tray animation, files still being
+// written, over-long paths, and one folder named by two jobs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "engine/dispatch_fixture.h"
+#include "engine/file_names.h"
 #include "engine/engine_globals.h"
 #include "engine/sender_contract.h"
 
@@ -15,7 +17,7 @@ using namespace testing_support;
 
 namespace {
 
-using DispatchPass = DispatchFixture;
+using FolderPass = DispatchFixture;
 
 std::string Slashed(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -31,7 +33,7 @@ struct PathCase {
 
 }  // namespace
 
-TEST_F(DispatchPass, EveryFormOfScanPathSendsWhatItNamesAndFilesItBesideIt) {
+TEST_F(FolderPass, EveryFormOfScanPathSendsWhatItNamesAndFilesItBesideIt) {
   const PathCase cases[] = {
       {"folder", [](const std::string& f) { return f.substr(0, f.size() - 1); }, {"a.txt", "b.log"}, {}},
       {"folder\\", [](const std::string& f) { return f; }, {"a.txt", "b.log"}, {}},
@@ -57,7 +59,7 @@ TEST_F(DispatchPass, EveryFormOfScanPathSendsWhatItNamesAndFilesItBesideIt) {
   }
 }
 
-TEST_F(DispatchPass, AnnouncesEachFileInBlackAndItsSuccessInGreen) {
+TEST_F(FolderPass, AnnouncesEachFileInBlackAndItsSuccessInGreen) {
   ASSERT_TRUE(WriteTextFile(m_in / "r1.txt", ReceiptText()));
   Pass(m_in.Path(), 12);
   EXPECT_EQ((std::vector<std::string>{
@@ -68,7 +70,7 @@ TEST_F(DispatchPass, AnnouncesEachFileInBlackAndItsSuccessInGreen) {
   EXPECT_EQ((std::vector<std::string>{"r1.txt"}), ListFiles(m_in / "done"));
 }
 
-TEST_F(DispatchPass, BarePatternWorksInTheCurrentDirectory) {
+TEST_F(FolderPass, BarePatternWorksInTheCurrentDirectory) {
   char saved[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, saved);
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
@@ -86,11 +88,11 @@ TEST_F(DispatchPass, BarePatternWorksInTheCurrentDirectory) {
 
 // A typo, a renamed folder or a share that is away: said once when it goes and once when it is
 // back, never at every pass; nothing is created meanwhile.
-TEST_F(DispatchPass, AFolderThatCannotBeReachedIsSaidOnceAndAgainWhenItIsBack) {
+TEST_F(FolderPass, AFolderThatCannotBeReachedIsSaidOnceAndAgainWhenItIsBack) {
   for (const char* spec : {"missing", "missing\\", "missing\\*.txt"}) {
     SCOPED_TRACE(spec);
     TempDir root;
-    CWorkerState state(m_hStop.Get(), m_claims);
+    CWorkerState state(m_hStop.Get(), m_ledger);
     const std::string scanPath = root / spec;
     const size_t before = m_view.Lines().size();
     for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(PassResult::kCompleted, Pass(scanPath, state));
@@ -108,7 +110,7 @@ TEST_F(DispatchPass, AFolderThatCannotBeReachedIsSaidOnceAndAgainWhenItIsBack) {
   EXPECT_TRUE(Journal().empty());
 }
 
-TEST_F(DispatchPass, EmptyFolderGetsItsSubfoldersAndNoLine) {
+TEST_F(FolderPass, EmptyFolderGetsItsSubfoldersAndNoLine) {
   EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path()));
   EXPECT_TRUE(DirExists(m_in / "done"));
   EXPECT_TRUE(DirExists(m_in / "error"));
@@ -116,7 +118,7 @@ TEST_F(DispatchPass, EmptyFolderGetsItsSubfoldersAndNoLine) {
   EXPECT_TRUE(m_tray.Calls().empty());
 }
 
-TEST_F(DispatchPass, FilesInSubfoldersAreNeverSent) {
+TEST_F(FolderPass, FilesInSubfoldersAreNeverSent) {
   for (const char* sub : {"sub", "done", "error"}) {
     ASSERT_TRUE(CreateDirectoryA((m_in / sub).c_str(), nullptr));
     ASSERT_TRUE(WriteTextFile(m_in / sub + "\\x.txt", ReceiptText()));
@@ -126,7 +128,7 @@ TEST_F(DispatchPass, FilesInSubfoldersAreNeverSent) {
   for (const char* sub : {"sub", "done", "error"}) EXPECT_EQ((std::vector<std::string>{"x.txt"}), ListFiles(m_in / sub));
 }
 
-TEST_F(DispatchPass, HiddenReadOnlyAndSystemFilesAreSentAndFiled) {
+TEST_F(FolderPass, HiddenReadOnlyAndSystemFilesAreSentAndFiled) {
   const std::pair<const char*, DWORD> cases[] = {
       {"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
       {"readonly.txt", FILE_ATTRIBUTE_READONLY},
@@ -144,7 +146,7 @@ TEST_F(DispatchPass, HiddenReadOnlyAndSystemFilesAreSentAndFiled) {
   EXPECT_TRUE(ListFiles(m_in.Path()).empty());
 }
 
-TEST_F(DispatchPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
+TEST_F(FolderPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
   struct CodeCase {
     unsigned long code;
     std::string line;
@@ -181,7 +183,7 @@ TEST_F(DispatchPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
   EXPECT_TRUE(m_tray.Balloons().empty());
 }
 
-TEST_F(DispatchPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
+TEST_F(FolderPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
   for (const bool balloon : {false, true}) {
     SCOPED_TRACE(balloon);
     TempDir folder;
@@ -199,7 +201,7 @@ TEST_F(DispatchPass, BalloonsShowFailuresOnlyAndOnlyWhenAsked) {
   }
 }
 
-TEST_F(DispatchPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
+TEST_F(FolderPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
   UseSender(m_senderDir / "absent.exe");
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
   ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText()));
@@ -218,10 +220,10 @@ TEST_F(DispatchPass, MissingSenderSaysWhyInThreeLinesAndLeavesTheFiles) {
             m_tray.Balloons());
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), ListFiles(m_in.Path()));
   EXPECT_TRUE(ListFiles(m_in / "error").empty());
-  EXPECT_EQ(0u, m_claims.Count());
+  EXPECT_EQ(0u, m_ledger.Count());
 }
 
-TEST_F(DispatchPass, SerialNumberIsReadForEveryFileAndPassedUnquoted) {
+TEST_F(FolderPass, SerialNumberIsReadForEveryFileAndPassedUnquoted) {
   struct SerialCase {
     const char* stored;  // nullptr: no key
     int argc;
@@ -245,7 +247,7 @@ TEST_F(DispatchPass, SerialNumberIsReadForEveryFileAndPassedUnquoted) {
   }
 }
 
-TEST_F(DispatchPass, TrayAnimatesWhileTheSenderRuns) {
+TEST_F(FolderPass, TrayAnimatesWhileTheSenderRuns) {
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
   ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText(42)));
   Pass(m_in.Path());
@@ -254,11 +256,11 @@ TEST_F(DispatchPass, TrayAnimatesWhileTheSenderRuns) {
   EXPECT_EQ(0, g_nSendersRunning);
 }
 
-TEST_F(DispatchPass, OverlappingSendersOfTwoJobsAnimateFromTheFirstStartToTheLastEnd) {
+TEST_F(FolderPass, OverlappingSendersOfTwoJobsAnimateFromTheFirstStartToTheLastEnd) {
   TempDir other;
   ASSERT_TRUE(WriteTextFile(m_in / "slow1.txt", ReceiptText(0, 1500)));
   ASSERT_TRUE(WriteTextFile(other / "slow2.txt", ReceiptText(0, 1500)));
-  CWorkerState otherState(m_hStop.Get(), m_claims);
+  CWorkerState otherState(m_hStop.Get(), m_ledger);
   const HWND view = m_view.Get();
   RunPumping([&] {
     std::thread second([&] { ProcessPathSpec(other.Path().c_str(), 2, view, nullptr, false, otherState); });
@@ -274,20 +276,114 @@ TEST_F(DispatchPass, OverlappingSendersOfTwoJobsAnimateFromTheFirstStartToTheLas
   EXPECT_EQ(0, g_nSendersRunning);
 }
 
-TEST_F(DispatchPass, TwoJobsNamingOneFolderSendEachFileOnce) {
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(WriteTextFile(m_in / ("r" + std::to_string(i) + ".txt"), ReceiptText(0, 150)));
-  CWorkerState otherState(m_hStop.Get(), m_claims);
-  const HWND view = m_view.Get();
-  const std::string scanPath = m_in.Path();
-  const std::string sameFolder = Slashed(m_in.Path()) + "*.txt";
-  RunPumping([&] {
-    std::thread second([&] { ProcessPathSpec(sameFolder.c_str(), 2, view, nullptr, false, otherState); });
-    ProcessPathSpec(scanPath.c_str(), 1, view, nullptr, false, m_state);
-    second.join();
-  });
-  std::vector<std::string> sent = SentNames();
-  std::sort(sent.begin(), sent.end());
-  EXPECT_EQ((std::vector<std::string>{"r0.txt", "r1.txt", "r2.txt", "r3.txt", "r4.txt", "r5.txt"}), sent);
-  EXPECT_EQ(sent, ListFiles(m_in / "done"));
-  EXPECT_EQ(0u, m_claims.Count());
+// Two jobs that name one folder, each in its own spelling (the same path, a short name, the
+// "\\?\" form): each file is sent once, by whichever job claims it first.
+TEST_F(FolderPass, OneFileReachedThroughTwoSpellingsIsSentOnce) {
+  TempDir root;
+  const std::string folder = root / "receipts of the front till";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  char shortName[MAX_PATH] = "";
+  ASSERT_GT(GetShortPathNameA(folder.c_str(), shortName, MAX_PATH), 0u);
+  ASSERT_NE(folder, shortName);
+  const struct {
+    const char* what;
+    std::string spelling;
+  } cases[] = {
+      {"the same folder as a pattern with slashes", Slashed(folder) + "/*.txt"},
+      {"its short name", shortName},
+      {"the \\\\?\\ form", "\\\\?\\" + folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = Journal().size();
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+      names.push_back(std::string(c.what).substr(0, 3) + std::to_string(i) + ".txt");
+      ASSERT_TRUE(WriteTextFile(folder + "\\" + names.back(), ReceiptText(0, 150)));
+    }
+    CWorkerState otherState(m_hStop.Get(), m_ledger);
+    const HWND view = m_view.Get();
+    RunPumping([&] {
+      std::thread second([&] { ProcessPathSpec(c.spelling.c_str(), 2, view, nullptr, false, otherState); });
+      ProcessPathSpec(folder.c_str(), 1, view, nullptr, false, m_state);
+      second.join();
+    });
+    const auto runs = Journal();
+    std::vector<std::string> sent;
+    for (size_t i = before; i < runs.size(); ++i) sent.push_back(runs[i].file.substr(runs[i].file.find_last_of("\\/") + 1));
+    // A file the short spelling found reached the sender by that spelling: count the sends.
+    EXPECT_EQ(names.size(), sent.size()) << ::testing::PrintToString(sent);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(FileExists(folder + "\\done\\" + name)) << name << ::testing::PrintToString(m_view.Lines());
+    }
+    EXPECT_EQ(0u, m_ledger.Count());
+  }
+}
+
+TEST_F(FolderPass, AFileStillBeingWrittenIsSkippedSilentlyThenSentOnce) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  {
+    CHeldFile writer(m_in / "a.txt");
+    ASSERT_TRUE(writer.IsHeld());
+    Pass(m_in.Path());
+    Pass(m_in.Path());
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ("", m_view.Text());
+    EXPECT_TRUE(FileExists(m_in / "a.txt"));
+  }
+  Pass(m_in.Path());
+  Pass(m_in.Path());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), SentNames());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+}
+
+// Paths that do not fit the rooms the sender and the filing use: one red line per run, the file
+// stays, and the files beside it go on as usual.
+TEST_F(FolderPass, OverLongPathsAreNotSentAndSaidOncePerRun) {
+  const size_t base = m_in.Path().size();
+  ASSERT_LT(base, 200u);
+  struct LongCase {
+    const char* what;
+    size_t fullLength;
+  };
+  const LongCase cases[] = {
+      {"command line would not fit", 230},
+      {"target in error\\ would not fit", 257},
+  };
+  std::vector<std::string> expectedLines;
+  for (const LongCase& c : cases) {
+    const std::string name = std::string(c.fullLength - base - 4, 'n') + ".txt";
+    ASSERT_TRUE(WriteTextFile(m_in / name, ReceiptText())) << c.what;
+    expectedLines.push_back("COM3 red Path too long, file not sent: \"" + (m_in / name) + "\"");
+  }
+  ASSERT_TRUE(WriteTextFile(m_in / "short.txt", ReceiptText()));
+
+  Pass(m_in.Path());
+  Pass(m_in.Path());
+
+  EXPECT_EQ((std::vector<std::string>{"short.txt"}), SentNames());
+  std::vector<std::string> tooLong;
+  for (const std::string& line : m_view.Lines()) {
+    if (line.find("Path too long") != std::string::npos) tooLong.push_back(line);
+  }
+  std::sort(tooLong.begin(), tooLong.end());
+  std::sort(expectedLines.begin(), expectedLines.end());
+  EXPECT_EQ(expectedLines, tooLong);
+  EXPECT_EQ(2u, ListFiles(m_in.Path()).size());
+
+  // A new run (a new worker) says it again, once.
+  CWorkerState nextRun(m_hStop.Get(), m_ledger);
+  Pass(m_in.Path(), nextRun);
+  Pass(m_in.Path(), nextRun);
+  EXPECT_EQ(2 * expectedLines.size() + 2, m_view.Lines().size());
+}
+
+TEST_F(FolderPass, APatternMatchThroughTheShortAliasOnlyIsNoMatch) {
+  ASSERT_TRUE(WriteTextFile(m_in / "x.txtpart", Tagged("part")));
+  ASSERT_TRUE(WriteTextFile(m_in / "y.txt", Tagged("receipt")));
+  Pass(m_in / "*.txt");
+  const auto runs = Journal();
+  EXPECT_EQ(0u, SendsOf(runs, "part"));
+  EXPECT_EQ(1u, SendsOf(runs, "receipt"));
+  EXPECT_TRUE(FileExists(m_in / "x.txtpart"));
 }

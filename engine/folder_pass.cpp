@@ -1,0 +1,86 @@
+// The folder pass: bins, listing, reachability and the long name's pattern; each file it finds
+// goes to SendReceipt.
+#include "engine/folder_pass.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/file_identity.h"
+#include "engine/file_names.h"
+#include "engine/scan_path.h"
+#include "engine/scoped_handle.h"
+#include "engine/sender_contract.h"
+#include "engine/system_error.h"
+
+namespace {
+
+void CreateSubfolder(const char* base, const char* name) {
+  char path[MAX_PATH];
+  const int written = std::snprintf(path, sizeof(path), "%s%s", base, name);
+  if (written > 0 && written < MAX_PATH) CreateDirectoryA(path, nullptr);
+}
+
+// A folder that cannot be listed is said once when it goes, and once when it is back: a typo, a
+// renamed folder or an unplugged share must not look like a quiet shop.
+void NoteReachable(const LogTarget& log, const std::string& scanPath, bool reachable, DWORD error,
+                   CWorkerState& state) {
+  if (reachable) {
+    if (state.unreachable.erase(scanPath) == 0) return;
+    LogEvent(log, "Folder can be reached again: \"" + scanPath + "\"\r\n", kLogNavy);
+    return;
+  }
+  if (!state.unreachable.insert(scanPath).second) return;
+  char reason[kMessageRoom] = "";
+  FormatSystemError(error, reason, sizeof(reason));
+  LogProblem(log, "Cannot reach folder \"" + scanPath + "\": " + reason);
+}
+
+}  // namespace
+
+PassResult ProcessPathSpec(const char* pszScanPath, int nPort, HWND pLogView, CLogFile* pLogFile, bool bBalloon,
+                           CWorkerState& state) {
+  LogTarget log;
+  log.nPort = nPort;
+  log.pLogView = pLogView;
+  log.pLogFile = pLogFile;
+  log.bBalloon = bBalloon;
+  return ProcessPathSpec(pszScanPath, log, state);
+}
+
+PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorkerState& state) {
+  char base[MAX_PATH];
+  char search[MAX_PATH];
+  if (!SplitScanPath(pszScanPath, base, search)) {
+    ReportOnce(log, state, pszScanPath, "Path too long, file not sent: \"" + std::string(pszScanPath) + "\"\r\n");
+    return PassResult::kCompleted;
+  }
+  // Usually there already; when the folder is missing both fail quietly.
+  CreateSubfolder(base, "done");
+  CreateSubfolder(base, "error");
+
+  // The wide search gives the real names, also those the code page cannot hold.
+  const std::wstring wideBase = WideFromAnsi(base);
+  const std::wstring wideSearch = WideFromAnsi(search);
+  const bool pattern = IsWildcardPath(pszScanPath);
+  const std::wstring filePattern = wideSearch.substr(wideBase.size());
+  WIN32_FIND_DATAW found;
+  CFindHandle finder(state.pfnFindFirst(wideSearch.c_str(), &found));
+  if (!finder) {
+    DWORD error = GetLastError();
+    if (state.StopRequested()) return PassResult::kStopped;
+    // No match in a folder that is there is a quiet pass; anything else means it cannot be listed.
+    const bool noMatch = error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+    NoteReachable(log, pszScanPath, noMatch && IsFolder(wideBase, &error), error, state);
+    return PassResult::kCompleted;
+  }
+  NoteReachable(log, pszScanPath, true, ERROR_SUCCESS, state);
+  do {
+    if (state.StopRequested()) return PassResult::kStopped;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    // The system also matches the short alias: "*.txt" would find "x.txtpart".
+    if (pattern && !MatchesPattern(found.cFileName, filePattern)) continue;
+    const PassResult result = SendReceipt(log, base, wideBase, found, state);
+    if (result != PassResult::kCompleted) return result;
+  } while (FindNextFileW(finder.Get(), &found));
+  return PassResult::kCompleted;
+}
