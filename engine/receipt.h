@@ -49,6 +49,8 @@ struct Receipt {
   bool bOutcomeSaid = false;      // its outcome's lines (or "Print interrupted") are in the log
   bool bStillSendingSaid = false;  // a sender handed over: "Still sending file" is in the log
   bool bJournaled = false;  // its send is in the journal: the journal closes it when it is filed
+  // Interrupted for all anyone knows: older than a journal that could not be read.
+  bool bJournalUnreadable = false;
 
   // Kept by the ledger: who works on it now (null: nobody, it waits to be taken), and whether
   // its claim was taken back from a worker left behind before it was sent.

@@ -98,8 +98,13 @@ bool FileReceipt(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger)
 bool RetryFiling(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger) {
   if (receipt.state == ReceiptState::kInterrupted && !receipt.bOutcomeSaid) {
     // Said once, whatever became of the file: only the printer can tell whether it printed.
-    LogProblem(log, "Print interrupted (the server ended while sending \"" + receipt.file.strSent +
-                        "\"): check the printer before putting the file back\r\n");
+    if (receipt.bJournalUnreadable) {
+      LogProblem(log, "Not sent: \"" + receipt.file.strSent + "\" may have been printing when the server ended (its "
+                      "receipt journal could not be read): check the printer before putting the file back\r\n");
+    } else {
+      LogProblem(log, "Print interrupted (the server ended while sending \"" + receipt.file.strSent +
+                          "\"): check the printer before putting the file back\r\n");
+    }
     receipt.bOutcomeSaid = true;
     receipt.pszBin = L"error\\";
   }

@@ -53,6 +53,12 @@ JournalOpening CReceiptJournal::Open(std::string* text, bool* pbReadFailed, DWOR
   return JournalOpening::kOpen;
 }
 
+ULONGLONG CReceiptJournal::LastWrite() const {
+  FILETIME created, accessed, written;
+  if (!IsOpen() || !GetFileTime(m_hFile.Get(), &created, &accessed, &written)) return 0;
+  return (static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+}
+
 bool CReceiptJournal::KeepCopy(std::string* copyPath, DWORD* pdwError) const {
   SYSTEMTIME now;
   GetLocalTime(&now);

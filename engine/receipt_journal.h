@@ -26,6 +26,8 @@ class CReceiptJournal {
   const std::string& Path() const { return m_strPath; }
   bool IsOpen() const { return m_hFile.IsValid(); }
   size_t Bytes() const { return m_nBytes; }
+  // When it was last written (a FILETIME as one number), 0 when that cannot be read.
+  ULONGLONG LastWrite() const;
 
   // Opens the file for this process alone to write (others may read it), creating it when it
   // is not there, and reads it whole into *text. *pbReadFailed: it could not be read to its end

@@ -45,6 +45,10 @@ JournalFindings CReceiptLedger::OpenJournal() {
   JournalReading reading = ReadJournalText(text);
   findings.bDamagedEnd = reading.bDamagedEnd;
   findings.nBadRecords = reading.nBadRecords;
+  // Zeros alone are a record whose flush never ended: its sender never started.
+  const bool anything = text.find_first_not_of(std::string("\0\r\n", 3)) != std::string::npos;
+  findings.bUnreadable = findings.bReadFailed || (anything && reading.nWholeBytes == 0 && reading.open.empty());
+  if (findings.bUnreadable) m_nSuspectUntil = m_journal.LastWrite();
   m_nNextId = std::max(m_nNextId, reading.nNextId);
   Recover(reading.open);
   findings.nCarried = reading.open.size();
@@ -131,6 +135,17 @@ void CReceiptLedger::Forget(std::map<unsigned, Receipt>::iterator it) {
 void CReceiptLedger::Release(Receipt& receipt) {
   std::lock_guard<std::mutex> lock(m_lock);
   Forget(m_receipts.find(receipt.nId));
+}
+
+bool CReceiptLedger::MayHaveBeenSent(const FileIdentity& identity) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_nSuspectUntil != 0 && identity.nLastWrite != 0 && identity.nLastWrite <= m_nSuspectUntil;
+}
+
+void CReceiptLedger::HoldAsInterrupted(Receipt& receipt) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  receipt.state = ReceiptState::kInterrupted;
+  receipt.bJournalUnreadable = true;
 }
 
 bool CReceiptLedger::Sent(Receipt& receipt) {

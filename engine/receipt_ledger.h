@@ -21,6 +21,8 @@ struct JournalFindings {
   JournalOpening opening = JournalOpening::kOpen;
   DWORD dwError = ERROR_SUCCESS;  // why it could not be opened, or read to its end
   bool bReadFailed = false;
+  // Nothing in it can be read: every file older than it may have been printed (see MayHaveBeenSent).
+  bool bUnreadable = false;
   bool bDamagedEnd = false;  // its last record was cut or overwritten, and cut back
   size_t nBadRecords = 0;    // records before its end that could not be read
   std::string strCopy;       // where the damaged journal was kept as it was; empty when it could not be
@@ -55,6 +57,10 @@ class CReceiptLedger {
   Receipt* Claim(const ReceiptFile& file, const std::string& key, const void* owner);
   // A claim that is not sent after all: the record goes.
   void Release(Receipt& receipt);
+  // After a journal that could not be read at all: a file older than that journal may be the one
+  // an earlier run was printing when it ended. Such a file is not sent but held as interrupted.
+  bool MayHaveBeenSent(const FileIdentity& identity) const;
+  void HoldAsInterrupted(Receipt& receipt);
   // Records the send on the disk before the sender starts. False when the claim was taken back
   // (its worker was left behind): it must not be sent.
   bool Sent(Receipt& receipt);
@@ -98,4 +104,5 @@ class CReceiptLedger {
   std::map<unsigned, Receipt> m_receipts;
   std::map<std::string, unsigned> m_claims;
   unsigned m_nNextId = 1;
+  ULONGLONG m_nSuspectUntil = 0;  // last write of a journal that could not be read
 };

@@ -89,6 +89,11 @@ PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstrin
     case Readiness::kReady:
       break;
   }
+  if (state.Ledger().MayHaveBeenSent(file.identity)) {
+    state.Ledger().HoldAsInterrupted(*receipt);
+    state.Ledger().PutBack(*receipt);
+    return PassResult::kCompleted;
+  }
   // Read anew for each file, so a serial number changed while scanning runs is used at once.
   const std::string serial = ReadPortSerial(g_iniApp, log.nPort);
   char commandLine[kCommandLineRoom];

@@ -44,6 +44,7 @@ std::string DamageOf(const JournalFindings& findings) {
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
     return "it cannot be read to its end: " + reason;
   }
+  if (findings.bUnreadable) return "nothing in it can be read; files older than it are not sent";
   if (findings.nBadRecords > 0) return std::to_string(findings.nBadRecords) + " of its records cannot be read";
   return "its last record was cut off";
 }
@@ -127,6 +128,8 @@ void CRunControl::OnStop() {
   CTransition transition(m_bInTransition);
   m_state = RunState::kStopping;
   EndWorkers(GetTickCount() + kStopGraceMs);
+  // The log file closes now, unless a worker left behind still holds it.
+  m_pRun.reset();
   m_state = RunState::kIdle;
 }
 
@@ -150,6 +153,7 @@ void CRunControl::EndScanning() {
     return WaitHandlingSentMessages({process}, RemainingUntil(deadline)).empty();
   };
   FinishCarried(kEveryPort, work);
+  m_pRun.reset();
   m_state = RunState::kIdle;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/setup_page.h"
 
 HANDLE g_hAppMutex = nullptr;
+HANDLE g_hAppGlobalMutex = nullptr;
 
 bool IsAnotherInstance(bool created, DWORD error) {
   if (created) return error == ERROR_ALREADY_EXISTS;
@@ -17,14 +18,27 @@ bool IsAnotherInstance(bool created, DWORD error) {
 }
 
 bool ClaimSingleInstance() {
-  if (CHandle running{OpenMutexA(MUTEX_ALL_ACCESS, TRUE, kAppMutexName)}) return false;
+  for (const char* name : {kAppMutexName, kAppGlobalMutexName}) {
+    if (CHandle running{OpenMutexA(SYNCHRONIZE, FALSE, name)}) return false;
+  }
   // Two servers would print every receipt twice: a mutex that exists (made between the check
   // above and here) or that we may not open (another user's server) refuses too. Any other
-  // failure leaves the program running unguarded rather than not at all.
+  // failure leaves the program running unguarded rather than not at all; the receipt journal,
+  // which one server at a time can hold, still keeps a second one of this folder from scanning.
   CHandle mutex(CreateMutexA(nullptr, TRUE, kAppMutexName));
   if (IsAnotherInstance(mutex.IsValid(), GetLastError())) return false;
+  CHandle global(CreateMutexA(nullptr, TRUE, kAppGlobalMutexName));
+  if (IsAnotherInstance(global.IsValid(), GetLastError())) return false;
   g_hAppMutex = mutex.Detach();
+  g_hAppGlobalMutex = global.Detach();
   return true;
+}
+
+void ReleaseSingleInstance() {
+  for (HANDLE* mutex : {&g_hAppMutex, &g_hAppGlobalMutex}) {
+    if (*mutex) CloseHandle(*mutex);
+    *mutex = nullptr;
+  }
 }
 
 CString ChmHelpPath(const char* helpPath) {
@@ -66,8 +80,7 @@ BOOL CServerApp::InitInstance() {
     sheet.AddPage(&setup);
     sheet.AddPage(&log);
     sheet.DoModal();
-    if (g_hAppMutex) CloseHandle(g_hAppMutex);
-    g_hAppMutex = nullptr;
+    ReleaseSingleInstance();
   }
   return FALSE;
 }

@@ -8,15 +8,22 @@
 
 // The name of the single-instance mutex, without a namespace prefix: one instance per logged-on user.
 constexpr char kAppMutexName[] = "OstrelVintraServerAppMutex";
+// The same name for every Windows session of the machine (fast user switching, a terminal-server
+// till, a Startup entry for all users): two servers would print every receipt twice.
+constexpr char kAppGlobalMutexName[] = "Global\\OstrelVintraServerAppMutex";
 
-// The single-instance mutex, held from start-up until the main window has closed.
+// The single-instance mutexes, held from start-up until the main window has closed.
 extern HANDLE g_hAppMutex;
+extern HANDLE g_hAppGlobalMutex;
 
 // Whether CreateMutexA's outcome (a handle or none, and the last error) says that another server
 // holds the name: it exists already, or it exists and may not be opened.
 bool IsAnotherInstance(bool created, DWORD error);
-// Takes the single-instance mutex into g_hAppMutex; false when another server runs.
+// Takes the single-instance mutexes into g_hAppMutex and g_hAppGlobalMutex; false when another
+// server runs, in this session or in another.
 bool ClaimSingleInstance();
+// Lets go of both.
+void ReleaseSingleInstance();
 
 // The help file beside the executable: the whole path upper-cased, every ".HLP" made ".CHM".
 CString ChmHelpPath(const char* helpPath);

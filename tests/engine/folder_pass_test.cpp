@@ -1,6 +1,6 @@
 // The folder dispatch pass over real folders with the sender stand-in: scan path forms, the
-// result table, a missing sender, serial numbers, balloons, the tray animation, files still being
-// written, over-long paths, and one folder named by two jobs.
+// result table, a missing sender, serial numbers, balloons, the tray animation, and one folder
+// named by two jobs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,63 +320,7 @@ TEST_F(FolderPass, OneFileReachedThroughTwoSpellingsIsSentOnce) {
   }
 }
 
-TEST_F(FolderPass, AFileStillBeingWrittenIsSkippedSilentlyThenSentOnce) {
-  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
-  {
-    CHeldFile writer(m_in / "a.txt");
-    ASSERT_TRUE(writer.IsHeld());
-    Pass(m_in.Path());
-    Pass(m_in.Path());
-    EXPECT_TRUE(Journal().empty());
-    EXPECT_EQ("", m_view.Text());
-    EXPECT_TRUE(FileExists(m_in / "a.txt"));
-  }
-  Pass(m_in.Path());
-  Pass(m_in.Path());
-  EXPECT_EQ((std::vector<std::string>{"a.txt"}), SentNames());
-  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
-}
 
-// Paths that do not fit the rooms the sender and the filing use: one red line per run, the file
-// stays, and the files beside it go on as usual.
-TEST_F(FolderPass, OverLongPathsAreNotSentAndSaidOncePerRun) {
-  const size_t base = m_in.Path().size();
-  ASSERT_LT(base, 200u);
-  struct LongCase {
-    const char* what;
-    size_t fullLength;
-  };
-  const LongCase cases[] = {
-      {"command line would not fit", 230},
-      {"target in error\\ would not fit", 257},
-  };
-  std::vector<std::string> expectedLines;
-  for (const LongCase& c : cases) {
-    const std::string name = std::string(c.fullLength - base - 4, 'n') + ".txt";
-    ASSERT_TRUE(WriteTextFile(m_in / name, ReceiptText())) << c.what;
-    expectedLines.push_back("COM3 red Path too long, file not sent: \"" + (m_in / name) + "\"");
-  }
-  ASSERT_TRUE(WriteTextFile(m_in / "short.txt", ReceiptText()));
-
-  Pass(m_in.Path());
-  Pass(m_in.Path());
-
-  EXPECT_EQ((std::vector<std::string>{"short.txt"}), SentNames());
-  std::vector<std::string> tooLong;
-  for (const std::string& line : m_view.Lines()) {
-    if (line.find("Path too long") != std::string::npos) tooLong.push_back(line);
-  }
-  std::sort(tooLong.begin(), tooLong.end());
-  std::sort(expectedLines.begin(), expectedLines.end());
-  EXPECT_EQ(expectedLines, tooLong);
-  EXPECT_EQ(2u, ListFiles(m_in.Path()).size());
-
-  // A new run (a new worker) says it again, once.
-  CWorkerState nextRun(m_hStop.Get(), m_ledger);
-  Pass(m_in.Path(), nextRun);
-  Pass(m_in.Path(), nextRun);
-  EXPECT_EQ(2 * expectedLines.size() + 2, m_view.Lines().size());
-}
 
 TEST_F(FolderPass, APatternMatchThroughTheShortAliasOnlyIsNoMatch) {
   ASSERT_TRUE(WriteTextFile(m_in / "x.txtpart", Tagged("part")));

@@ -8,8 +8,7 @@
 
 #include "engine/engine_globals.h"
 #include "engine/file_names.h"
-#include "engine/engine_test_support.h"
-#include "engine/run_control.h"
+#include "engine/run_control_fixture.h"
 #include "engine/scan_worker.h"
 #include "support/test_support.h"
 
@@ -17,59 +16,6 @@ using namespace engine_test;
 using namespace testing_support;
 
 namespace {
-
-class RunControlTest : public ::testing::Test {
- protected:
-  RunControlTest() : m_ini(m_senderDir / "server.ini") {}
-
-  void SetUp() override {
-    ASSERT_NE(nullptr, m_view.Get());
-    m_sender = InstallSender(m_senderDir.Path());
-    g_pLogView = m_view.Get();
-    g_pTray = &m_tray;
-    g_hIconSmall = LoadIcon(nullptr, IDI_APPLICATION);
-    g_hIconBusy = LoadIcon(nullptr, IDI_WARNING);
-    m_run = std::make_unique<CRunControl>(JournalPath());
-  }
-  void TearDown() override {
-    m_run.reset();
-    g_pLogView = nullptr;
-    g_pTray = nullptr;
-  }
-
-  StartRequest Request(std::vector<JobRow> rows) {
-    StartRequest request;
-    request.rows = std::move(rows);
-    request.strSenderPath = m_sender;
-    request.showLogPage = [this] { ++m_logPageShown; };
-    return request;
-  }
-  // A fresh watched folder holding the given receipts.
-  std::string Folder(const std::vector<std::pair<std::string, std::string>>& files = {}) {
-    m_folders.push_back(std::make_unique<TempDir>());
-    for (const auto& file : files) WriteTextFile(*m_folders.back() / file.first, file.second);
-    return m_folders.back()->Path();
-  }
-  size_t CountLines(const std::string& line) const {
-    const auto lines = m_view.Lines();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
-  bool WaitForLines(const std::string& line, size_t count, DWORD timeoutMs = 30000) {
-    return PumpUntil([&] { return CountLines(line) >= count; }, timeoutMs);
-  }
-  std::vector<SenderRun> Journal() const { return ReadJournal(m_senderDir.Path()); }
-  // The receipt journal of this test's run control (not the sender stand-in's journal).
-  std::string JournalPath() const { return m_senderDir / "server.journal"; }
-
-  TempDir m_senderDir;
-  CScopedIni m_ini;
-  std::string m_sender;
-  CHiddenLogView m_view;
-  CTrayDouble m_tray;
-  std::vector<std::unique_ptr<TempDir>> m_folders;
-  int m_logPageShown = 0;
-  std::unique_ptr<CRunControl> m_run;
-};
 
 DWORD TimeOf(const std::function<void()>& work) {
   const DWORD start = GetTickCount();

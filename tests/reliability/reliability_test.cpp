@@ -78,12 +78,33 @@ std::set<std::string> OpenSendsWithoutEnd(const std::string& journalPath) {
       at = tab + 1;
     }
     if (fields.size() < 2) continue;
-    if (fields[0] == "S" && fields.size() == 10) sent[fields[1]] = fields[7];
-    else sent.erase(fields[1]);  // ended or closed
+    // A send (with or without its check field); its end or its closing ends it; a started
+    // sender does not.
+    if (fields[0] == "S" && fields.size() >= 10) sent[fields[1]] = fields[7];
+    else if (fields[0] == "E" || fields[0] == "C") sent.erase(fields[1]);
   }
   std::set<std::string> paths;
   for (const auto& open : sent) paths.insert(open.second);
   return paths;
+}
+
+// The log file's lines that name a path, each with the two lines after it (its outcome), for a
+// failure to read as its cause.
+std::string LinesAbout(const std::string& log, const std::string& path) {
+  std::string lines;
+  int following = 0;
+  for (size_t from = 0; from < log.size();) {
+    size_t end = log.find('\n', from);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(from, end + 1 - from);
+    if (line.find(path) != std::string::npos) following = 3;
+    if (following > 0) {
+      lines += line;
+      --following;
+    }
+    from = end + 1;
+  }
+  return lines;
 }
 
 struct Job {
@@ -256,7 +277,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       ++refused;
       continue;
     }
-    EXPECT_LE(sends, 1u) << "receipt " << id << " reached the printer " << sends << " times";
+    EXPECT_LE(sends, 1u) << "receipt " << id << " reached the printer " << sends << " times; the log says of it:\n"
+                         << LinesAbout(logFile, pathOf[id]);
     sentOnce += sends;
     if (interruptedPaths.count(pathOf[id]) && place == Place::Error) {
       // In the middle of its send when the server died: whether or not its sender got to run,

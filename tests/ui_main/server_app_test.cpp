@@ -17,7 +17,10 @@ extern CServerApp theApp;
 
 namespace {
 
-bool GuardExists() { return CHandle(OpenMutexA(SYNCHRONIZE, FALSE, kAppMutexName)).IsValid(); }
+bool GuardExists(const char* name) { return CHandle(OpenMutexA(SYNCHRONIZE, FALSE, name)).IsValid(); }
+// Both guards: this session's and every session's.
+bool GuardExists() { return GuardExists(kAppMutexName) && GuardExists(kAppGlobalMutexName); }
+bool AnyGuardExists() { return GuardExists(kAppMutexName) || GuardExists(kAppGlobalMutexName); }
 
 std::string TabText(HWND tab, int index) {
   char text[64] = {};
@@ -61,30 +64,36 @@ TEST(ServerApp, AMutexThatExistsOrIsDeniedMeansAnotherServer) {
   }
 }
 
+// A server in this session holds the plain name; one in another Windows session (another user
+// switched to, a terminal-server till) the global one: either refuses a second server.
 TEST(ServerApp, SecondInstanceShowsMessage109AndBuildsNoWindow) {
-  CHandle first(CreateMutexA(nullptr, FALSE, kAppMutexName));
-  ASSERT_TRUE(first.IsValid());
-  theApp.SetAppName("");
-  std::string text, caption;
-  bool sheetSeen = false;
-  std::thread helper([&] {
-    HWND box = WaitForWindow(FindTitleBox);
-    if (!box) return;
-    caption = WindowText(box);
-    sheetSeen = FindMainSheet() != nullptr;
-    text = AnswerBox(IDOK);
-  });
-  const BOOL result = theApp.InitInstance();
-  helper.join();
-  EXPECT_FALSE(result);
-  EXPECT_EQ("Ostrel Fiscal Printer Server is already running!", text);
-  EXPECT_EQ(kTitle, caption);  // the title is set before the check
-  EXPECT_FALSE(sheetSeen);
-  EXPECT_EQ(nullptr, g_hAppMutex);
+  for (const char* name : {kAppMutexName, kAppGlobalMutexName}) {
+    SCOPED_TRACE(name);
+    CHandle first(CreateMutexA(nullptr, FALSE, name));
+    ASSERT_TRUE(first.IsValid());
+    theApp.SetAppName("");
+    std::string text, caption;
+    bool sheetSeen = false;
+    std::thread helper([&] {
+      HWND box = WaitForWindow(FindTitleBox);
+      if (!box) return;
+      caption = WindowText(box);
+      sheetSeen = FindMainSheet() != nullptr;
+      text = AnswerBox(IDOK);
+    });
+    const BOOL result = theApp.InitInstance();
+    helper.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ("Ostrel Fiscal Printer Server is already running!", text);
+    EXPECT_EQ(kTitle, caption);  // the title is set before the check
+    EXPECT_FALSE(sheetSeen);
+    EXPECT_EQ(nullptr, g_hAppMutex);
+    EXPECT_EQ(nullptr, g_hAppGlobalMutex);
+  }
 }
 
 TEST(ServerApp, RunsSetupThenLogHoldingTheGuardAndReleasesItAtTheEnd) {
-  ASSERT_FALSE(GuardExists());
+  ASSERT_FALSE(AnyGuardExists());
   theApp.SetHelpFilePath("C:\\Doc.hlp\\ui_main_tests.HLP");
   std::string tabs[2];
   bool guardedWhileRunning = false, helpShown = false;
@@ -109,7 +118,8 @@ TEST(ServerApp, RunsSetupThenLogHoldingTheGuardAndReleasesItAtTheEnd) {
   EXPECT_STREQ("C:\\DOC.CHM\\UI_MAIN_TESTS.CHM", theApp.m_pszHelpFilePath);
   EXPECT_STREQ(kTitle, theApp.m_pszAppName);
   EXPECT_EQ(nullptr, g_hAppMutex);
-  EXPECT_FALSE(GuardExists());
+  EXPECT_EQ(nullptr, g_hAppGlobalMutex);
+  EXPECT_FALSE(AnyGuardExists());
 }
 
 }  // namespace

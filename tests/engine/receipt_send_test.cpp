@@ -1,0 +1,110 @@
+// Sending one receipt: a file still being written waits, a path that does not fit is said once,
+// and a journal that cannot be written is said at once while the receipt is sent all the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/dispatch_fixture.h"
+#include "engine/engine_globals.h"
+
+using namespace engine_test;
+using namespace testing_support;
+
+namespace {
+
+using ReceiptSend = DispatchFixture;
+
+bool g_diskFull = false;
+
+// A disk that is full while g_diskFull is set.
+BOOL WINAPI WriteUnlessFull(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+  if (!g_diskFull) return WriteFile(file, data, size, written, overlapped);
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+}  // namespace
+
+TEST_F(ReceiptSend, AFileStillBeingWrittenIsSkippedSilentlyThenSentOnce) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  {
+    CHeldFile writer(m_in / "a.txt");
+    ASSERT_TRUE(writer.IsHeld());
+    Pass(m_in.Path());
+    Pass(m_in.Path());
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ("", m_view.Text());
+    EXPECT_TRUE(FileExists(m_in / "a.txt"));
+  }
+  Pass(m_in.Path());
+  Pass(m_in.Path());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), SentNames());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+}
+
+// Paths that do not fit the rooms the sender and the filing use: one red line per run, the file
+// stays, and the files beside it go on as usual.
+TEST_F(ReceiptSend, OverLongPathsAreNotSentAndSaidOncePerRun) {
+  const size_t base = m_in.Path().size();
+  ASSERT_LT(base, 200u);
+  struct LongCase {
+    const char* what;
+    size_t fullLength;
+  };
+  const LongCase cases[] = {
+      {"command line would not fit", 230},
+      {"target in error\\ would not fit", 257},
+  };
+  std::vector<std::string> expectedLines;
+  for (const LongCase& c : cases) {
+    const std::string name = std::string(c.fullLength - base - 4, 'n') + ".txt";
+    ASSERT_TRUE(WriteTextFile(m_in / name, ReceiptText())) << c.what;
+    expectedLines.push_back("COM3 red Path too long, file not sent: \"" + (m_in / name) + "\"");
+  }
+  ASSERT_TRUE(WriteTextFile(m_in / "short.txt", ReceiptText()));
+
+  Pass(m_in.Path());
+  Pass(m_in.Path());
+
+  EXPECT_EQ((std::vector<std::string>{"short.txt"}), SentNames());
+  std::vector<std::string> tooLong;
+  for (const std::string& line : m_view.Lines()) {
+    if (line.find("Path too long") != std::string::npos) tooLong.push_back(line);
+  }
+  std::sort(tooLong.begin(), tooLong.end());
+  std::sort(expectedLines.begin(), expectedLines.end());
+  EXPECT_EQ(expectedLines, tooLong);
+  EXPECT_EQ(2u, ListFiles(m_in.Path()).size());
+
+  // A new run (a new worker) says it again, once.
+  CWorkerState nextRun(m_hStop.Get(), m_ledger);
+  Pass(m_in.Path(), nextRun);
+  Pass(m_in.Path(), nextRun);
+  EXPECT_EQ(2 * expectedLines.size() + 2, m_view.Lines().size());
+}
+
+// The journal's protection lost in the middle of a run (a full disk) is said at once, in red and
+// as a balloon, and again when it is back; the receipts are sent meanwhile.
+TEST_F(ReceiptSend, AJournalThatCannotBeWrittenMidRunIsSaidAtOnceAndWhenItIsBack) {
+  ASSERT_EQ(JournalOpening::kOpen, m_ledger.OpenJournal().opening);
+  m_ledger.SetJournalWriteFunction(&WriteUnlessFull);
+  g_diskFull = true;
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText()));
+  Pass(m_in.Path(), 3, true);
+  g_diskFull = false;
+  ASSERT_TRUE(WriteTextFile(m_in / "c.txt", ReceiptText()));
+  Pass(m_in.Path(), 3, true);
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt"}), ListFiles(m_in / "done"));
+  std::string full = SystemText(ERROR_DISK_FULL);
+  const std::string failed = "Cannot write the receipt journal \"" + (m_senderDir / "server.journal") +
+                             "\", sending goes on without it: " + full;
+  full.resize(full.size() - 2);
+  const auto lines = m_view.Lines();
+  const std::string red = "COM3 red " + failed.substr(0, failed.size() - 2);
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), red)) << ::testing::PrintToString(lines);
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                          "COM3 navy The receipt journal \"" + (m_senderDir / "server.journal") + "\" can be written again"));
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|" + failed}),
+            m_tray.Balloons());
+}
