@@ -3,7 +3,7 @@
 
 #include <winternl.h>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 namespace {
 

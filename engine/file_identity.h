@@ -22,7 +22,7 @@ struct FileIdentity {
 bool ReadIdentity(HANDLE file, FileIdentity* identity);
 // The same without asking for the volume's serial, which is taken as given: a file found again at
 // the path it was sent from is on the volume it was sent from (or has another id). Asking costs
-// Wine a round trip to its mount manager, 0.6 ms, four times all the rest.
+// Wine a round trip to its mount manager, several times all the rest (see the README).
 bool ReadIdentityOnVolume(HANDLE file, DWORD volume, FileIdentity* identity);
 
 // Whether the folder is there (an empty one is the current directory); when not, *pdwError

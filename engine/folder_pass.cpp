@@ -8,9 +8,9 @@
 #include "engine/file_identity.h"
 #include "engine/file_names.h"
 #include "engine/scan_path.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "engine/sender_contract.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 
 namespace {
 

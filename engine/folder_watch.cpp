@@ -25,10 +25,9 @@ HANDLE ArmFolderNotification(const char* folder) {
 std::vector<std::string> WatchedFoldersOf(const std::vector<std::string>& scanPaths) {
   std::vector<std::string> folders;
   for (const std::string& scanPath : scanPaths) {
-    char base[MAX_PATH];
-    char search[MAX_PATH];
-    if (!SplitScanPath(scanPath.c_str(), base, search)) folders.emplace_back();
-    else folders.emplace_back(base[0] ? base : ".");
+    std::string folder;
+    if (!ScanPathFolder(scanPath, &folder)) folders.emplace_back();
+    else folders.push_back(folder.empty() ? "." : folder);
   }
   return folders;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 using CChangeNotification = CScopedHandle<FindCloseChangeNotification>;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 // A log file that has reached this size at a Start moves to its previous generation, so the file
 // stays bounded while a busy shop still keeps months of lines (a receipt takes about 200 bytes).

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/file_identity.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 // Where a receipt lies and how the sender is given it.
 struct ReceiptFile {

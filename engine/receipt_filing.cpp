@@ -6,7 +6,7 @@
 #include "engine/receipt_claim.h"
 #include "engine/receipt_ledger.h"
 #include "engine/sender_contract.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 enum class JournalOpening {
   kOpen,           // open for this process, its text read

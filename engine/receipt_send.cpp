@@ -11,7 +11,7 @@
 #include "engine/receipt_ledger.h"
 #include "engine/sender_contract.h"
 #include "engine/sender_run.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 #include "settings/ini_file.h"
 #include "settings/settings_values.h"
 

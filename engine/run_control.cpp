@@ -13,7 +13,7 @@
 #include "engine/log_file.h"
 #include "engine/message_pump.h"
 #include "engine/sender_contract.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 #include "settings/com_ports.h"
 #include "settings/settings_paths.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/activity_log.h"
 #include "engine/folder_watch.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "engine/worker_state.h"
 
 class CLogFile;

@@ -12,6 +12,21 @@ bool Fitted(int written) { return written >= 0 && written < MAX_PATH; }
 
 }  // namespace
 
+std::vector<std::string> SplitPaths(const char* paths) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (const char* p = paths;; ++p) {
+    if (*p == ';' || *p == '\0') {
+      if (!piece.empty()) pieces.push_back(piece);
+      piece.clear();
+      if (*p == '\0') break;
+    } else {
+      piece += *p;
+    }
+  }
+  return pieces;
+}
+
 const char* FindLastSeparator(const char* text) {
   const char* last = nullptr;
   for (const char* p = text; *p; p = CharNextA(p)) {
@@ -42,4 +57,12 @@ bool SplitScanPath(const char* scanPath, char (&base)[MAX_PATH], char (&search)[
   const char* tail = last && IsSeparator(*last) ? "" : "\\";
   return Fitted(std::snprintf(base, MAX_PATH, "%s%s", scanPath, tail)) &&
          Fitted(std::snprintf(search, MAX_PATH, "%s*.*", base));
+}
+
+bool ScanPathFolder(const std::string& scanPath, std::string* folder) {
+  char base[MAX_PATH];
+  char search[MAX_PATH];
+  if (!SplitScanPath(scanPath.c_str(), base, search)) return false;
+  *folder = base;
+  return true;
 }

@@ -5,23 +5,9 @@
 #include "engine/engine_globals.h"
 #include "engine/folder_pass.h"
 #include "engine/folder_watch.h"
+#include "engine/scan_path.h"
 #include "engine/scan_job.h"
 #include "engine/sender_run.h"
-
-std::vector<std::string> SplitPaths(const char* paths) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (const char* p = paths;; ++p) {
-    if (*p == ';' || *p == '\0') {
-      if (!piece.empty()) pieces.push_back(piece);
-      piece.clear();
-      if (*p == '\0') break;
-    } else {
-      piece += *p;
-    }
-  }
-  return pieces;
-}
 
 namespace {
 

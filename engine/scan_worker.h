@@ -3,18 +3,12 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 // Thread exit codes of a worker.
 constexpr DWORD kWorkerEnded = 0;
 constexpr DWORD kWorkerSenderMissing = 2;  // the sender could not be started
 
 // The pause before each cycle of passes.
 constexpr DWORD kScanCycleMs = 500;
-
-// The pieces of a paths text split at ";": empty pieces skipped, the others not trimmed.
-std::vector<std::string> SplitPaths(const char* paths);
 
 // The worker; its argument is its ScanJob, which run control owns and keeps until the thread has
 // ended. Sets g_bScanning and logs "Scanning started", then until the stop event or the flag's

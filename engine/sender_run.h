@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 // Starts a command line as the sender: window shown normally, handles inherited, the server's
 // environment and current directory. False, with *pdwSysError set, when it cannot be started.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/scan_job.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 struct WorkerThread {
   CHandle hThread;

@@ -5,7 +5,7 @@
 #include <prsht.h>
 
 #include "classlib/message_box.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 #include "res/resource.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "ui/server_app.h"
 
 #include "classlib/message_box.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "res/resource.h"
 #include "ui/engine_run_commands.h"
 #include "ui/log_page.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/scan_worker.h"
+#include "engine/run_control.h"
 
 namespace {
 
@@ -14,13 +14,14 @@ bool IsFolder(const std::string& folder) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-}  // namespace
-
+// The folder the workers will list for a spec; "" for the server's current directory, which is
+// there, and for a path too long to list, which the log says.
 std::string FolderOfSpec(const std::string& spec) {
-  if (spec.find_first_of("*?") == std::string::npos) return spec;
-  const size_t slash = spec.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+  std::string folder;
+  return ScanPathFolder(spec, &folder) ? folder : std::string();
 }
+
+}  // namespace
 
 std::vector<std::string> MissingFolders(const char* paths) {
   std::vector<std::string> missing;

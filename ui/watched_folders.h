@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// The folder a scan path lists: the path itself, or for a wildcard pattern the part up to and
-// including its last backslash ("" for a pattern without one: the current folder).
-std::string FolderOfSpec(const std::string& spec);
 // The folders of a ";"-separated paths text, in order and each once, that are not an existing
 // folder now (missing, a file, or a share that cannot be reached).
 std::vector<std::string> MissingFolders(const char* paths);

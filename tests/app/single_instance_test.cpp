@@ -3,7 +3,7 @@
 // Windows session) does not scan the folder whose journal the first holds.
 #include <gtest/gtest.h>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "server_folder.h"
 
 using namespace app_test;

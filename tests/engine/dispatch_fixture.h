@@ -14,7 +14,7 @@
 #include "engine/log_view.h"
 #include "engine/receipt_ledger.h"
 #include "engine/scan_job.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "engine/worker_state.h"
 #include "support/test_support.h"
 

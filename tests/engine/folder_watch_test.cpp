@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/folder_watch.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "support/test_support.h"
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/message_pump.h"
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 
 namespace {
 

@@ -31,13 +31,6 @@ unsigned long long NowMs() {
 
 }  // namespace
 
-TEST(SplitPaths, SkipsEmptyPiecesAndTrimsNothing) {
-  EXPECT_EQ((std::vector<std::string>{"C:\\in", "D:\\out"}), SplitPaths("C:\\in;;D:\\out;"));
-  EXPECT_EQ((std::vector<std::string>{" a ", " b"}), SplitPaths(";; a ; b"));
-  EXPECT_TRUE(SplitPaths(";;;").empty());
-  EXPECT_TRUE(SplitPaths("").empty());
-}
-
 TEST_F(RunControlTest, StartWithAnEmptyTableKeepsTheLogFileAndStartsNothing) {
   const std::string log = m_senderDir / "server.log";
   ASSERT_TRUE(WriteTextFile(log, "an earlier run\r\n"));

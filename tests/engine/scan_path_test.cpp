@@ -30,6 +30,10 @@ TEST(ScanPath, GivesTheBaseFolderAndSearchPatternOfEachForm) {
     ASSERT_TRUE(SplitScanPath(c.scanPath, base, search));
     EXPECT_STREQ(c.base, base);
     EXPECT_STREQ(c.search, search);
+    // The folder the worker lists is the one the watch and the port dialog see.
+    std::string folder = "x";
+    ASSERT_TRUE(ScanPathFolder(c.scanPath, &folder));
+    EXPECT_EQ(c.base, folder);
   }
 }
 
@@ -40,6 +44,8 @@ TEST(ScanPath, APathThatWouldNotFitIsRefused) {
   EXPECT_TRUE(SplitScanPath(std::string(MAX_PATH - 5, 'f').c_str(), base, search));
   EXPECT_FALSE(SplitScanPath(std::string(MAX_PATH - 4, 'f').c_str(), base, search));
   EXPECT_FALSE(SplitScanPath((std::string(MAX_PATH, 'f') + "\\*.txt").c_str(), base, search));
+  std::string folder;
+  EXPECT_FALSE(ScanPathFolder(std::string(MAX_PATH - 4, 'f'), &folder));
 }
 
 TEST(ScanPath, FindsTheLastSeparatorOfEitherKind) {
@@ -48,4 +54,11 @@ TEST(ScanPath, FindsTheLastSeparatorOfEitherKind) {
   EXPECT_EQ(nullptr, FindLastSeparator("name.txt"));
   EXPECT_TRUE(IsWildcardPath("C:\\in\\?.txt"));
   EXPECT_FALSE(IsWildcardPath("C:\\in\\a.txt"));
+}
+
+TEST(SplitPaths, SkipsEmptyPiecesAndTrimsNothing) {
+  EXPECT_EQ((std::vector<std::string>{"C:\\in", "D:\\out"}), SplitPaths("C:\\in;;D:\\out;"));
+  EXPECT_EQ((std::vector<std::string>{" a ", " b"}), SplitPaths(";; a ; b"));
+  EXPECT_TRUE(SplitPaths(";;;").empty());
+  EXPECT_TRUE(SplitPaths("").empty());
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/sender_contract.h"
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 #include "support/test_support.h"
 
 TEST(SenderContract, CommandLineQuotesTheProgramAndTheFileOnly) {

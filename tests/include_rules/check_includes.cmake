@@ -1,7 +1,9 @@
 # The house's include rules, checked over the sources under ROOT:
 #   engine includes nothing of ui;
 #   settings includes nothing of engine, ui or classlib;
-#   classlib includes nothing of the product (engine, settings, ui).
+#   classlib includes nothing of the product (engine, settings, ui);
+#   ui and tools reach the engine only through its face: run control, the tray interface, the
+#   globals and the activity log.
 # Each include that breaks a rule is printed as "<file>:<line>: <include> (<folder> must not include <other>)";
 # the script fails when there is one.
 #   cmake -DROOT=<source tree> -P check_includes.cmake
@@ -13,9 +15,10 @@ endif()
 set(forbidden_engine ui)
 set(forbidden_settings engine ui classlib)
 set(forbidden_classlib engine settings ui)
+set(engine_face engine/run_control.h engine/engine_tray.h engine/engine_globals.h engine/activity_log.h)
 
 set(broken 0)
-foreach(folder engine settings classlib)
+foreach(folder engine settings classlib ui tools)
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   list(SORT files)
   foreach(file ${files})
@@ -33,6 +36,10 @@ foreach(folder engine settings classlib)
       string(REPLACE "/" "" top "${top}")
       if(top AND top IN_LIST forbidden_${folder})
         message("${file}:${number}: #include \"${included}\" (${folder} must not include ${top})")
+        set(broken 1)
+      elseif(top STREQUAL "engine" AND (folder STREQUAL "ui" OR folder STREQUAL "tools")
+             AND NOT included IN_LIST engine_face)
+        message("${file}:${number}: #include \"${included}\" (${folder} reaches the engine only through its face)")
         set(broken 1)
       endif()
     endforeach()

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "engine/scoped_handle.h"
+#include "classlib/scoped_handle.h"
 #include "ui/server_app.h"
 #include "sheet_fixture.h"
 #include "window_probe.h"

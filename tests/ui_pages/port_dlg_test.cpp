@@ -188,21 +188,14 @@ TEST(PortDlg, OkWithEmptyPathsIsRefusedWithTheFocusOnTheFieldAndBlanksPass) {
   EXPECT_EQ(1u, boxes.Texts().size());
 }
 
-TEST(WatchedFolders, TheFolderOfASpecAndTheFoldersThatAreMissing) {
-  const struct {
-    const char* spec;
-    const char* folder;
-  } specs[] = {
-      {"C:\\in", "C:\\in"}, {"C:\\in\\", "C:\\in\\"}, {"C:\\in\\*.txt", "C:\\in\\"}, {"\\\\shop\\till\\r?.txt", "\\\\shop\\till\\"}, {"*.txt", ""},
-  };
-  for (const auto& c : specs) EXPECT_EQ(c.folder, FolderOfSpec(c.spec)) << c.spec;
-
+// The dialog asks about the folders the workers will list: a folder and its pattern are one.
+TEST(WatchedFolders, TheFoldersThatAreMissing) {
   testing_support::TempDir dir;
   const std::string here = dir.Path();  // ends with a backslash
   const std::string gone = dir / "gone";
   ASSERT_TRUE(testing_support::WriteTextFile(dir / "a file", "x"));
   const std::string paths = here + ";" + gone + ";" + here + "*.txt;" + gone + "\\*.txt;;   ;" + (dir / "a file") + ";" + gone;
-  EXPECT_EQ((std::vector<std::string>{gone, gone + "\\", dir / "a file"}), MissingFolders(paths.c_str()));
+  EXPECT_EQ((std::vector<std::string>{gone + "\\", dir / "a file\\"}), MissingFolders(paths.c_str()));
   EXPECT_EQ(here, FirstExistingFolder((here + ";" + gone).c_str()));
   EXPECT_EQ(here, FirstExistingFolder((here + "*.txt").c_str()));
   EXPECT_EQ("", FirstExistingFolder((gone + ";" + here).c_str()));
@@ -221,8 +214,8 @@ TEST(PortDlg, OkAsksWhetherToKeepEachFolderThatDoesNotExist) {
     INT_PTR result;              // IDCANCEL: the dialog stayed open until the scenario ended
   } cases[] = {
       {"existing folder and pattern: no question", here + ";" + here + "*.txt", 0, "", IDOK},
-      {"a missing folder kept", here + ";" + gone, IDYES, gone, IDOK},
-      {"a missing folder not kept", gone, IDNO, gone, IDCANCEL},
+      {"a missing folder kept", here + ";" + gone, IDYES, gone + "\\", IDOK},
+      {"a missing folder not kept", gone, IDNO, gone + "\\", IDCANCEL},
       {"a pattern in a missing folder", gone + "\\*.txt", IDNO, gone + "\\", IDCANCEL},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,5 @@
 // FormatSystemError: FormatMessageA from the system's message table, bounded by the caller's room.
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 
 #include <cstring>
 
