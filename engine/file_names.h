@@ -16,8 +16,9 @@ bool ExactAnsi(const std::wstring& text, std::string* out);
 std::string Utf8FromWide(const std::wstring& text);
 std::wstring WideFromUtf8(const std::string& text);
 
-// Whether a long file name matches a wildcard pattern ('*' any run, '?' one character), without
-// regard to case. "*.*" matches every name, and a pattern ending in ".*" also matches a name
-// without a dot, as the system matches them. The system also matches the short 8.3 alias
-// ("*.txt" finds "x.txtpart" through "XTXTPA~1.TXT"); this check is what keeps such names out.
+// Whether a long file name matches a wildcard pattern by the system's own rules, without regard
+// to case: '*' any run; '?' one character, or nothing before a dot or at the end ("R??.TXT" takes
+// "R1.TXT"); "*.*" every name; "*." a name without an extension; "name.*" also "name". The system
+// also matches the short 8.3 alias ("*.txt" finds "x.txtpart" through "XTXTPA~1.TXT"); this check
+// on the long name is what keeps a match through the alias alone out.
 bool MatchesPattern(const std::wstring& name, const std::wstring& pattern);

@@ -1,4 +1,4 @@
-// FileAway: move without replacing; a taken name gets the lowest free number, found in few probes.
+// Moves without replacing; a taken name gets the lowest free number, found in few probes.
 #include "engine/filing.h"
 
 namespace {
@@ -51,19 +51,17 @@ bool FormatFilingTarget(std::wstring* target, const std::wstring& base, const st
   return target->size() < MAX_PATH;
 }
 
-bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std::wstring& subfolder,
-              const std::wstring& name, DWORD* pdwError) {
+bool MoveUnderFreeName(const MoveFn& move, const std::wstring& base, const std::wstring& subfolder,
+                       const std::wstring& name, DWORD* pdwError) {
   std::wstring target;
   if (!FormatFilingTarget(&target, base, subfolder, name, 1)) {
     *pdwError = ERROR_FILENAME_EXCED_RANGE;
     return false;
   }
-  if (MoveFileW(fullPath.c_str(), target.c_str())) return true;
-  DWORD error = GetLastError();
+  DWORD error = move(target);
   for (const DWORD start = GetTickCount(); error == ERROR_SHARING_VIOLATION && GetTickCount() - start < kSharingRetryMs;) {
     Sleep(kSharingRetryStepMs);
-    if (MoveFileW(fullPath.c_str(), target.c_str())) return true;
-    error = GetLastError();
+    error = move(target);
   }
   // Another program may take the free name between the probe and the move: look again.
   for (int attempt = 0; attempt < 8 && IsNameTaken(error); ++attempt) {
@@ -72,9 +70,16 @@ bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std:
       error = ERROR_FILENAME_EXCED_RANGE;
       break;
     }
-    if (MoveFileW(fullPath.c_str(), target.c_str())) return true;
-    error = GetLastError();
+    error = move(target);
   }
   *pdwError = error;
-  return false;
+  return error == ERROR_SUCCESS;
+}
+
+bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std::wstring& subfolder,
+              const std::wstring& name, DWORD* pdwError) {
+  const auto move = [&fullPath](const std::wstring& target) {
+    return MoveFileW(fullPath.c_str(), target.c_str()) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
+  };
+  return MoveUnderFreeName(move, base, subfolder, name, pdwError);
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Moves fullPath to base + subfolder + name. When that name is taken there, the file goes under
@@ -17,3 +18,10 @@ bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std:
 // when it would not fit in MAX_PATH characters.
 bool FormatFilingTarget(std::wstring* target, const std::wstring& base, const std::wstring& subfolder,
                         const std::wstring& name, unsigned n);
+
+// Moves a file under base + subfolder + name, or the lowest free numbered name when that is
+// taken, with `move`, which moves it to a target path and gives ERROR_SUCCESS or why not. A
+// sharing violation (a program that looks at the file for a moment) is tried again for two seconds.
+using MoveFn = std::function<DWORD(const std::wstring& target)>;
+bool MoveUnderFreeName(const MoveFn& move, const std::wstring& base, const std::wstring& subfolder,
+                       const std::wstring& name, DWORD* pdwError);

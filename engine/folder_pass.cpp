@@ -58,11 +58,13 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
   CreateSubfolder(base, "done");
   CreateSubfolder(base, "error");
 
-  // The wide search gives the real names, also those the code page cannot hold.
+  // The wide search gives the real names, also those the code page cannot hold. A pattern is
+  // matched here, on the long name by the system's own rules: the listing takes every name, as
+  // not every system lists by those rules, and each also matches a name through its short alias.
   const std::wstring wideBase = WideFromAnsi(base);
-  const std::wstring wideSearch = WideFromAnsi(search);
   const bool pattern = IsWildcardPath(pszScanPath);
-  const std::wstring filePattern = wideSearch.substr(wideBase.size());
+  const std::wstring filePattern = WideFromAnsi(search).substr(wideBase.size());
+  const std::wstring wideSearch = wideBase + L"*";
   WIN32_FIND_DATAW found;
   CFindHandle finder(state.pfnFindFirst(wideSearch.c_str(), &found));
   if (!finder) {
@@ -77,7 +79,6 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
   do {
     if (state.StopRequested()) return PassResult::kStopped;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    // The system also matches the short alias: "*.txt" would find "x.txtpart".
     if (pattern && !MatchesPattern(found.cFileName, filePattern)) continue;
     const PassResult result = SendReceipt(log, base, wideBase, found, state);
     if (result != PassResult::kCompleted) return result;

@@ -49,6 +49,8 @@ struct Receipt {
   bool bOutcomeSaid = false;      // its outcome's lines (or "Print interrupted") are in the log
   bool bStillSendingSaid = false;  // a sender handed over: "Still sending file" is in the log
   bool bJournaled = false;  // its send is in the journal: the journal closes it when it is filed
+  // Seen unchanged after its print: a later change is a new receipt under the old name.
+  bool bSameAfterPrint = false;
   // Interrupted for all anyone knows: older than a journal that could not be read.
   bool bJournalUnreadable = false;
 

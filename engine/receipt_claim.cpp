@@ -8,14 +8,9 @@ Readiness ClaimIfReady(ReceiptFile& file, CWorkerState& state, Receipt** claimed
   const std::wstring path = file.FullPath();
   CHandle open(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   file.identity = FileIdentity();
-  if (open) {
-    ReadIdentity(open.Get(), &file.identity);
-  } else {
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      return Readiness::kBusy;
-    }
-  }
+  // What cannot be looked at (held by a writer, gone since the search, refused) is not sent: only
+  // a file whose identity is known can be told from a rewrite after its print.
+  if (!open || !ReadIdentity(open.Get(), &file.identity)) return Readiness::kBusy;
   *claimed = state.Ledger().Claim(file, ReceiptKey(file.identity, path), state.Owner());
   return *claimed ? Readiness::kReady : Readiness::kClaimed;
 }

@@ -7,12 +7,12 @@
 
 enum class Readiness {
   kReady,    // nobody writes it; claimed for this worker
-  kBusy,     // a writer holds it, or it is gone since the search: later
+  kBusy,     // a writer holds it, it is gone since the search, or it cannot be read: later
   kClaimed,  // another worker holds its claim
 };
 
 // Opens the file alone (a writer that has not finished holds it open, so that fails), reads its
 // identity into file.identity and claims it while that open still holds it, so nobody can replace
-// or move it between the check and the claim. A file that cannot be opened for another reason
-// (access) is claimed by its path all the same: the sender will say why it cannot read it.
+// or move it between the check and the claim. A file that cannot be opened, or whose identity
+// cannot be read, is not taken: it is looked at again later.
 Readiness ClaimIfReady(ReceiptFile& file, CWorkerState& state, Receipt** claimed);

@@ -1,6 +1,7 @@
 // Outcome lines, balloons and the filing of receipts; retries of what could not be filed.
 #include "engine/receipt_filing.h"
 
+#include "engine/checked_filing.h"
 #include "engine/file_names.h"
 #include "engine/filing.h"
 #include "engine/receipt_claim.h"
@@ -18,21 +19,33 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
-enum class Standing { kSame, kChanged, kGone, kUnknown };
+// Says that a file changed between the look before its send and the look after it: it is in
+// error\ and is never sent again by itself.
+void SayChanged(const LogTarget& log, const Receipt& receipt) {
+  LogProblem(log, "File changed while it was being printed, nobody knows which content the printer got: \"" +
+                      receipt.file.strSent + "\" is in error\\; check the printer before putting it back\r\n");
+}
 
-// Whether the file at the path is still the one that was sent.
-Standing StandingOf(const ReceiptFile& file) {
-  FileIdentity now;
-  DWORD error = 0;
-  switch (ReadIdentityOf(file.FullPath(), file.wstrBase, file.identity.dwVolume, &now, &error)) {
-    case IdentityRead::kGone:
-      return Standing::kGone;
-    case IdentityRead::kUnknown:
-      return Standing::kUnknown;
-    case IdentityRead::kRead:
+// Moves the receipt as FileIfUnchanged says and closes its record; false when it stays.
+bool Settle(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger, ChangeMeans change, DWORD* pdwError) {
+  const ReceiptFile& file = receipt.file;
+  bool looked = false;
+  switch (FileIfUnchanged(file.wstrBase, file.wstrName, receipt.pszBin, file.identity, change, &looked, pdwError)) {
+    case FiledAs::kInBin:
+      ledger.Filed(receipt, WhereOf(receipt.pszBin));
+      return true;
+    case FiledAs::kChanged:
+      if (change == ChangeMeans::kMayHavePrinted) SayChanged(log, receipt);
+      ledger.Filed(receipt, "changed");
+      return true;
+    case FiledAs::kGone:
+      ledger.Filed(receipt, "gone");
+      return true;
+    case FiledAs::kNotFiled:
       break;
   }
-  return file.identity != FileIdentity() && now != file.identity ? Standing::kChanged : Standing::kSame;
+  receipt.bSameAfterPrint = receipt.bSameAfterPrint || looked;
+  return false;
 }
 
 }  // namespace
@@ -52,6 +65,9 @@ void SayOutcome(const LogTarget& log, Receipt& receipt) {
   } else {
     LogProblem(log, SenderResultText(code));
   }
+  if (OutcomeOf(code, receipt.dwSysError) == PrintOutcome::kMayHavePrinted) {
+    LogProblem(log, "The receipt may have been printed: check the printer before putting the file back.\r\n");
+  }
 }
 
 Concluded ConcludeSend(const LogTarget& log, Receipt& receipt, DWORD code, DWORD sysError, CReceiptLedger& ledger) {
@@ -68,29 +84,11 @@ Concluded ConcludeSend(const LogTarget& log, Receipt& receipt, DWORD code, DWORD
 }
 
 bool FileReceipt(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger) {
-  const Standing standing = StandingOf(receipt.file);
-  if (standing == Standing::kChanged) {
-    // Rewritten during the print: the new content is a new receipt, sent by a later pass.
-    LogEvent(log,
-             "File changed while it was being sent, not filed: \"" + receipt.file.strSent +
-                 "\" is sent again as a new receipt\r\n",
-             kLogRed);
-    ledger.Filed(receipt, "changed");
-    return true;
-  }
-  if (standing == Standing::kGone) {
-    ledger.Filed(receipt, "gone");
-    return true;
-  }
-  const ReceiptFile& file = receipt.file;
   DWORD error = 0;
-  if (FileAway(file.FullPath(), file.wstrBase, receipt.pszBin, file.wstrName, &error)) {
-    ledger.Filed(receipt, WhereOf(receipt.pszBin));
-    return true;
-  }
+  if (Settle(log, receipt, ledger, ChangeMeans::kMayHavePrinted, &error)) return true;
   // Kept, claimed, so it is not sent again; tried again at every cycle.
-  LogEvent(log, "Could not file \"" + file.strSent + "\" into " + AnsiForLog(receipt.pszBin) + ": " + SystemReason(error),
-           kLogRed);
+  LogEvent(log, "Could not file \"" + receipt.file.strSent + "\" into " + AnsiForLog(receipt.pszBin) + ": " +
+                    SystemReason(error), kLogRed);
   ledger.Unfiled(receipt);
   return false;
 }
@@ -108,27 +106,10 @@ bool RetryFiling(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger)
     receipt.bOutcomeSaid = true;
     receipt.pszBin = L"error\\";
   }
-  const ReceiptFile& file = receipt.file;
-  switch (StandingOf(file)) {
-    case Standing::kGone:
-      ledger.Filed(receipt, "gone");
-      return true;
-    case Standing::kChanged:
-      // A new receipt under the old name.
-      ledger.Filed(receipt, "changed");
-      return true;
-    case Standing::kUnknown:
-      // A share away, a path error: kept, and never sent again meanwhile.
-      return false;
-    case Standing::kSame:
-      break;
-  }
-  // The bin may have been removed since; creating it is harmless when it is there.
-  CreateDirectoryW((file.wstrBase + receipt.pszBin).c_str(), nullptr);
+  // A share away, a path error: kept, and never sent again meanwhile.
   DWORD error = 0;
-  if (!FileAway(file.FullPath(), file.wstrBase, receipt.pszBin, file.wstrName, &error)) return false;
-  ledger.Filed(receipt, WhereOf(receipt.pszBin));
-  return true;
+  return Settle(log, receipt, ledger, receipt.bSameAfterPrint ? ChangeMeans::kNewReceipt : ChangeMeans::kMayHavePrinted,
+                &error);
 }
 
 void FileUnsendable(const LogTarget& log, const std::wstring& base, const std::wstring& name, CWorkerState& state) {

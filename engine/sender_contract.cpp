@@ -41,6 +41,25 @@ const char* SenderResultText(DWORD exitCode) {
   return "General error\r\n";
 }
 
+PrintOutcome OutcomeOf(DWORD exitCode, DWORD sysError) {
+  if (sysError != 0) return exitCode == kSenderNotStarted ? PrintOutcome::kNotPrinted : PrintOutcome::kMayHavePrinted;
+  switch (exitCode) {
+    case 0:
+      return PrintOutcome::kPrinted;
+    case 10:  // invalid argument count
+    case 12:  // invalid serial number
+    case 20:  // port not found
+    case 22:  // port cannot be opened
+    case 30:  // input file not found
+    case 31:  // invalid input file format
+    case 32:  // error in input file
+    case 42:  // the printer refused it (NACK)
+      return PrintOutcome::kNotPrinted;
+    default:
+      return PrintOutcome::kMayHavePrinted;
+  }
+}
+
 bool FormatSenderCommandLine(char* out, size_t room, const char* senderPath, const char* file, const char* serial,
                              int nPort) {
   return Fitted(std::snprintf(out, room, "\"%s\" \"%s\" %s %d", senderPath, file, serial, nPort), room);

@@ -26,6 +26,17 @@ const SenderResult* SenderResultTable(size_t* rows);
 // The message logged in red for a non-zero exit code of a sender that ran.
 const char* SenderResultText(DWORD exitCode);
 
+// What an outcome says of the receipt. A failure can come after the printer printed (the answer
+// lost on the cable, the paper out at the end), so only the codes that come before anything
+// reaches the printer say "not printed"; every other failure may have printed.
+enum class PrintOutcome {
+  kPrinted,         // 0
+  kNotPrinted,      // 10, 12, 20, 22, 30, 31, 32, 42, and the server's own 254 (not started)
+  kMayHavePrinted,  // 23, 40, 41, 51, 53, 54, any other code, a crash, an exit code not read (255)
+};
+// sysError as the sender runner gives it: non-zero with kSenderNotStarted or kExitCodeUnreadable.
+PrintOutcome OutcomeOf(DWORD exitCode, DWORD sysError);
+
 // "\"<sender>\" \"<file>\" <serial> <port>"; false, with nothing usable in out, when it would not fit.
 bool FormatSenderCommandLine(char* out, size_t room, const char* senderPath, const char* file, const char* serial,
                              int nPort);

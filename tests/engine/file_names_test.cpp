@@ -51,6 +51,14 @@ TEST(FileNames, TheLongNameMustMatchThePatternItself) {
       {L"x.txt.bak", L"*.txt", false}, {L"noext", L"*.*", true},         {L"noext", L"no*.*", true},
       {L"r1.txt", L"r?.txt", true},    {L"r12.txt", L"r?.txt", false},   {L"abc", L"a*c", true},
       {L"abcd", L"a*c", false},        {L"aXbXc", L"a*b*c", true},       {L"", L"*", true},
+      // The system's own rules: '?' matches nothing before a dot or at the end, "*." a name
+      // without an extension, "name.*" the bare name too.
+      {L"R1.TXT", L"R??.TXT", true},   {L"R12.TXT", L"R??.TXT", true},   {L"R123.TXT", L"R??.TXT", false},
+      {L"R.TXT", L"R??.TXT", true},    {L"r.txt", L"r?.txt", true},      {L"a", L"a?", true},
+      {L"ab", L"a?", true},            {L"abc", L"a?", false},           {L"noext", L"*.", true},
+      {L"a.txt", L"*.", false},        {L"abc", L"abc.*", true},         {L"abc.d", L"abc.*", true},
+      {L"abcd", L"abc.*", false},      {L"a.b.txt", L"*.txt", true},     {L"a.b.txt", L"*.b", false},
+      {L"x.tx", L"*.tx?", true},       {L"x.t", L"*.tx?", false},        {L"report.txt", L"re*rt.t?t", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8FromWide(std::wstring(c.name) + L" " + c.pattern));
@@ -67,3 +75,4 @@ TEST(FileNames, OnlyAnExactConversionNamesTheFile) {
   EXPECT_FALSE(ExactAnsi(L"\x0100" L"b.txt", &ansi));
   EXPECT_EQ(L"\x0447.txt", WideFromUtf8(Utf8FromWide(L"\x0447.txt")));
 }
+

@@ -163,13 +163,15 @@ TEST_F(FolderPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
     cases.push_back({table[i].code, "red " + text.substr(0, text.size() - 2), "error"});
   }
   for (unsigned long code : {11ul, 254ul, 255ul, 3221225477ul}) cases.push_back({code, "red General error", "error"});
+  size_t expectedLines = 0;
   for (const CodeCase& c : cases) {
     ASSERT_TRUE(WriteTextFile(m_in / ("c" + std::to_string(c.code) + ".txt"), ReceiptText(c.code)));
+    expectedLines += OutcomeOf(c.code, 0) == PrintOutcome::kMayHavePrinted ? 3 : 2;
   }
   EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), 5));
 
   const std::vector<std::string> lines = m_view.Lines();
-  ASSERT_EQ(2 * cases.size(), lines.size());
+  ASSERT_EQ(expectedLines, lines.size());
   for (const CodeCase& c : cases) {
     const std::string name = "c" + std::to_string(c.code) + ".txt";
     SCOPED_TRACE(name);
@@ -177,6 +179,12 @@ TEST_F(FolderPass, EachExitCodeReadsAsTheResultTableSaysAndFilesTheFile) {
     ASSERT_NE(lines.end(), announce);
     ASSERT_NE(lines.end(), announce + 1);
     EXPECT_EQ("COM5 " + c.line, *(announce + 1));
+    // A failure that may have come after the printer printed says so, in one more red line.
+    if (OutcomeOf(c.code, 0) == PrintOutcome::kMayHavePrinted) {
+      ASSERT_NE(lines.end(), announce + 2);
+      EXPECT_EQ("COM5 red The receipt may have been printed: check the printer before putting the file back.",
+                *(announce + 2));
+    }
     EXPECT_TRUE(FileExists(m_in / c.folder + "\\" + name));
   }
   EXPECT_TRUE(ListFiles(m_in.Path()).empty());
@@ -330,4 +338,33 @@ TEST_F(FolderPass, APatternMatchThroughTheShortAliasOnlyIsNoMatch) {
   EXPECT_EQ(0u, SendsOf(runs, "part"));
   EXPECT_EQ(1u, SendsOf(runs, "receipt"));
   EXPECT_TRUE(FileExists(m_in / "x.txtpart"));
+}
+
+// A pattern takes what Windows' own rules take: '?' also matches nothing before a dot, "*." takes
+// names without an extension, "name.*" the bare name too; the rest stay untouched.
+TEST_F(FolderPass, APatternTakesWhatTheSystemsWildcardRulesTake) {
+  const struct {
+    const char* pattern;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"R??.TXT", {"R.TXT", "R1.TXT", "R12.TXT"}},
+      {"*.", {"NOEXT"}},
+      {"NOEXT.*", {"NOEXT"}},
+      {"*.TXT", {"R.TXT", "R1.TXT", "R12.TXT", "R123.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TempDir folder;
+    for (const char* name : {"R1.TXT", "R12.TXT", "R123.TXT", "R.TXT", "NOEXT", "A.B"}) {
+      ASSERT_TRUE(WriteTextFile(folder / name, ReceiptText()));
+    }
+    const size_t before = Journal().size();
+    Pass(folder / c.pattern);
+    std::vector<std::string> sent;
+    const auto runs = Journal();
+    for (size_t i = before; i < runs.size(); ++i) sent.push_back(runs[i].file.substr(folder.Path().size()));
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(c.sent, sent);
+    EXPECT_EQ(c.sent, ListFiles(folder / "done"));
+  }
 }

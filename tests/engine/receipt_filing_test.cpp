@@ -128,36 +128,73 @@ TEST_F(ReceiptFiling, AnExitCodeThatCannotBeReadIsSaidInMaroonAndTheFileGoesToEr
   EXPECT_EQ(0u, m_ledger.Count());
   std::string systemText = SystemText(sysError);
   systemText.resize(systemText.size() - 2);
-  EXPECT_EQ((std::vector<std::string>{"COM2 maroon Error getting exit code!", "COM2 maroon Error message: " + systemText}),
+  // Nobody knows how the sender ended: the receipt may have printed.
+  const std::string mayHave = "The receipt may have been printed: check the printer before putting the file back.";
+  EXPECT_EQ((std::vector<std::string>{"COM2 maroon Error getting exit code!", "COM2 maroon Error message: " + systemText,
+                                      "COM2 red " + mayHave}),
             m_view.Lines());
-  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|Error getting exit code!\r\n"}),
+  const std::string title = server_window::kAppTitle;
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + title + "|Error getting exit code!\r\n",
+                                      "Balloon 2 12 " + title + "|" + mayHave + "\r\n"}),
             m_tray.Balloons());
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "error"));
 }
 
-TEST_F(ReceiptFiling, AReceiptReplacedDuringItsPrintIsNotFiledAndTheNewOneIsSentOnce) {
-  const std::string marker = m_senderDir / "started";
-  ASSERT_TRUE(WriteTextFile(m_in / "same.txt", Tagged("first", 800, marker)));
-  std::thread shop([&] {
-    // Once the sender holds the first content, the shop software writes the next receipt.
-    if (WaitForFile(marker)) WriteTextFile(m_in / "same.txt", Tagged("second"));
-  });
-  Pass(m_in.Path());
-  shop.join();
-  EXPECT_EQ(Tagged("second"), ReadTextFile(m_in / "same.txt"));
-  EXPECT_TRUE(ListFiles(m_in / "done").empty());
-  const auto lines = m_view.Lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ("COM3 red File changed while it was being sent, not filed: \"" + (m_in / "same.txt") +
-                "\" is sent again as a new receipt",
-            lines.back());
-  EXPECT_EQ(0u, m_ledger.Count());
-
-  Pass(m_in.Path());
-  const auto runs = Journal();
-  EXPECT_EQ(1u, SendsOf(runs, "first"));
-  EXPECT_EQ(1u, SendsOf(runs, "second"));
-  EXPECT_EQ(Tagged("second"), ReadTextFile(m_in / "done\\same.txt"));
+// A receipt whose file changed between the look before its send and the look after it: nobody
+// knows which content the printer got (a rewrite before the sender read it prints the new one), so
+// it is filed into error\ with a red line and its balloon, and nothing of it is sent again.
+TEST_F(ReceiptFiling, AReceiptThatChangesWhileItPrintsGoesToErrorAndIsNeverSentAgain) {
+  const struct {
+    const char* what;
+    bool beforeTheSenderReads;  // the sender takes a while to open its input, and the shop rewrites meanwhile
+    bool senderWritesBack;      // the sender itself appends to its input
+  } cases[] = {
+      {"rewritten after the sender read it", false, false},
+      {"rewritten before the sender read it", true, false},
+      {"written to by the sender itself", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir in;
+    const std::string marker = m_senderDir / ("started-" + std::to_string(&c - cases));
+    const std::string file = in / "same.txt";
+    std::string first = Tagged("first", 600, c.beforeTheSenderReads ? std::string() : marker);
+    if (c.senderWritesBack) first = "#writeback\n" + first;
+    ASSERT_TRUE(WriteTextFile(file, first));
+    if (c.beforeTheSenderReads) SetEnvironmentVariableA("VINTRAWIN_OPEN_DELAY_MS", "1500");
+    std::thread shop([&] {
+      if (c.senderWritesBack) return;
+      if (c.beforeTheSenderReads) {
+        // The server has started the sender: it holds the file's claim, the sender has not opened it.
+        WaitUntil([&] { return m_ledger.CountIn(ReceiptState::kRunning) == 1; }, 30000, 5);
+        Sleep(300);
+      } else {
+        WaitForFile(marker);
+      }
+      WriteTextFile(file, Tagged("second"));
+    });
+    Pass(in.Path(), 3, true);
+    shop.join();
+    SetEnvironmentVariableA("VINTRAWIN_OPEN_DELAY_MS", nullptr);
+    EXPECT_TRUE(ListFiles(in.Path()).empty());
+    EXPECT_TRUE(ListFiles(in / "done").empty());
+    EXPECT_EQ((std::vector<std::string>{"same.txt"}), ListFiles(in / "error"));
+    const std::string line = "File changed while it was being printed, nobody knows which content the printer got: \"" +
+                             file + "\" is in error\\; check the printer before putting it back";
+    const auto lines = m_view.Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "COM3 red " + line)) << ::testing::PrintToString(lines);
+    const auto balloons = m_tray.Balloons();
+    EXPECT_EQ(1, std::count(balloons.begin(), balloons.end(),
+                            "Balloon 2 12 " + std::string(server_window::kAppTitle) + "|" + line + "\r\n"));
+    EXPECT_EQ(0u, m_ledger.Count());
+    Pass(in.Path());
+    const auto runs = Journal();
+    EXPECT_EQ(1u, SendsOf(runs, "first") + SendsOf(runs, "second")) << "one sender run in all";
+    // Which content it printed depends on when the sender read it: never both, never twice.
+    const std::string printed = c.beforeTheSenderReads ? "second" : "first";
+    EXPECT_EQ(1u, SendsOf(runs, printed));
+    DeleteFileA((m_senderDir / "vintrawin.journal").c_str());
+  }
 }
 
 // A name outside the code page reaches the sender by its short alias when it has an exact one;

@@ -333,7 +333,8 @@ FileIdentity IdentityOf(const std::string& path) {
 
 // What the server was doing when it died is read back at the next Start: a print that never
 // ended goes to error\ with a red line and is never sent again by itself; one that ended is filed
-// by its exit code; a file that changed since is a new receipt.
+// by its exit code; a file that changed since may be the content that printed, so it goes to
+// error\ too, with a line that says so.
 TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
   const std::string folder = Folder({{"interrupted.txt", ReceiptText()}, {"printed.txt", ReceiptText()},
                                      {"nack.txt", ReceiptText()}, {"rewritten.txt", ReceiptText()}});
@@ -366,23 +367,28 @@ TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
   m_run = std::make_unique<CRunControl>(JournalPath());
 
   m_run->OnStart(Request({{"COM3", folder}}));
+  const auto interruptedLines = [this] {
+    const auto lines = m_view.Lines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("Print interrupted") != std::string::npos; });
+  };
   ASSERT_TRUE(PumpUntil([&] {
-    return ListFiles(folder + "done").size() == 2 && ListFiles(folder + "error").size() == 2 && ListFiles(folder).empty();
+    return ListFiles(folder + "done").size() == 1 && ListFiles(folder + "error").size() == 3 &&
+           ListFiles(folder).empty() && m_run->Ledger().Count() == 0 && interruptedLines() >= 3;
   }));
+  PumpUntil([] { return false; }, 300);
   m_run->OnStop();
-  EXPECT_EQ((std::vector<std::string>{"printed.txt", "rewritten.txt"}), ListFiles(folder + "done"));
-  EXPECT_EQ((std::vector<std::string>{"interrupted.txt", "nack.txt"}), ListFiles(folder + "error"));
-  const auto runs = Journal();
-  ASSERT_EQ(1u, runs.size());
-  EXPECT_EQ(folder + "rewritten.txt", runs[0].file);
+  EXPECT_EQ((std::vector<std::string>{"printed.txt"}), ListFiles(folder + "done"));
+  EXPECT_EQ((std::vector<std::string>{"interrupted.txt", "nack.txt", "rewritten.txt"}), ListFiles(folder + "error"));
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(1u, CountLines("COM3 red File changed while it was being printed, nobody knows which content the printer "
+                           "got: \"" + folder + "rewritten.txt\" is in error\\; check the printer before putting it back"));
   for (const char* name : {"interrupted.txt", "rewritten.txt", "gone.txt"}) {
     EXPECT_EQ(1u, CountLines("COM3 red Print interrupted (the server ended while sending \"" + folder + name +
                              "\"): check the printer before putting the file back"))
         << name;
   }
-  const auto lines = m_view.Lines();
-  EXPECT_EQ(3, std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& line) { return line.find("Print interrupted") != std::string::npos; }));
+  EXPECT_EQ(3, interruptedLines());
   EXPECT_EQ(0u, m_run->Ledger().Count());
   EXPECT_EQ("", ReadTextFile(JournalPath()));
 }

@@ -61,3 +61,27 @@ TEST(SystemError, AppendsTheSystemsTextWithinTheRoom) {
   EXPECT_EQ(23u, std::strlen(small));
   EXPECT_STREQ("Error message: No sta\r\n", small);
 }
+
+// Only a failure that comes before anything reaches the printer says "not printed".
+TEST(SenderContract, EachOutcomeSaysWhetherTheReceiptMayHavePrinted) {
+  const struct {
+    DWORD code;
+    DWORD sysError;
+    PrintOutcome outcome;
+  } cases[] = {
+      {0, 0, PrintOutcome::kPrinted},
+      {10, 0, PrintOutcome::kNotPrinted},     {12, 0, PrintOutcome::kNotPrinted},
+      {20, 0, PrintOutcome::kNotPrinted},     {22, 0, PrintOutcome::kNotPrinted},
+      {30, 0, PrintOutcome::kNotPrinted},     {31, 0, PrintOutcome::kNotPrinted},
+      {32, 0, PrintOutcome::kNotPrinted},     {42, 0, PrintOutcome::kNotPrinted},
+      {kSenderNotStarted, ERROR_FILE_NOT_FOUND, PrintOutcome::kNotPrinted},
+      {23, 0, PrintOutcome::kMayHavePrinted}, {40, 0, PrintOutcome::kMayHavePrinted},
+      {41, 0, PrintOutcome::kMayHavePrinted}, {51, 0, PrintOutcome::kMayHavePrinted},
+      {53, 0, PrintOutcome::kMayHavePrinted}, {54, 0, PrintOutcome::kMayHavePrinted},
+      {11, 0, PrintOutcome::kMayHavePrinted}, {99, 0, PrintOutcome::kMayHavePrinted},
+      {254, 0, PrintOutcome::kMayHavePrinted},  // a sender's own 254 is any other code
+      {3221225477ul, 0, PrintOutcome::kMayHavePrinted},  // a crash
+      {kExitCodeUnreadable, ERROR_ACCESS_DENIED, PrintOutcome::kMayHavePrinted},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.outcome, OutcomeOf(c.code, c.sysError)) << c.code << " " << c.sysError;
+}

@@ -180,7 +180,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       nonAnsiIds.insert(id);
       expectedExit[id] = 0;
     } else if (i % 113 == 5) {
-      // Rewritten by the shop software once the sender holds it: both contents print once.
+      // Rewritten by the shop software once the sender holds it: nobody knows which content the
+      // printer got, so the file goes to error\ with its reason and the new content is not sent.
       const std::string marker = root / (id + ".started");
       ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
       const std::string next = id + "b";
@@ -259,7 +260,9 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   const auto runs = RunsById(app);
   auto sendsOf = [&](const std::string& id) { return runs.count(id) ? runs.at(id).size() : 0u; };
   size_t sentOnce = 0, refused = 0, interrupted = 0;
+  std::set<std::string> rewritten;
   for (const auto& replaced : replacedBy) {
+    rewritten.insert(replaced.second);
     // The first content was overwritten by the shop itself: it printed at most once.
     EXPECT_LE(sendsOf(replaced.first), 1u) << replaced.first;
   }
@@ -271,6 +274,18 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     const Place place = where->second[0].place;
     const size_t sends = sendsOf(id);
     EXPECT_NE(Place::Watched, place) << id << " stayed in the watched folder";
+    if (rewritten.count(id) && sends == 0) {
+      // The rewrite came during the print: in error\ with its reason, never sent by itself.
+      EXPECT_EQ(Place::Error, place) << id;
+      continue;
+    }
+    if (rewritten.count(id)) {
+      // Under load the rewrite can come after the first content was filed: then it is a new file
+      // and a receipt of its own, and the first content lies filed on its own.
+      const std::string first = id.substr(0, id.size() - 1);
+      EXPECT_TRUE(found.count(first) && found.at(first)[0].place != Place::Watched)
+          << "receipt " << id << " was rewritten during a print and sent again";
+    }
     if (nonAnsiIds.count(id) && sends == 0) {
       // No exact name for the sender: in error\ with its reason, never sent under another name.
       EXPECT_EQ(Place::Error, place) << id;
@@ -318,7 +333,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   for (const auto& replaced : replacedBy) replacedRuns += sendsOf(replaced.first);
   EXPECT_EQ(sentOnce + replacedRuns, allRuns);
   std::printf("[ receipts ] %d dropped, %zu sent once, %zu interrupted by the kill (in error), %zu names refused "
-              "into error, %zu replaced during their print, %zu sender runs\n",
+              "into error, %zu rewritten during their print (in error), %zu sender runs\n",
               kReceipts, sentOnce, interrupted, refused, replacedBy.size(), allRuns);
 }
 

@@ -7,6 +7,10 @@
 //   #id <text>    a tag copied into the journal, so a test can count the sends of each receipt
 //   #started <path>  create an empty file there once the receipt has been read, so a test knows
 //                 the sender holds this content before it changes the file
+//   #writeback    append a line to the input file after reading it, as a sender that marks what
+//                 it printed in the file itself
+// The environment variable VINTRAWIN_OPEN_DELAY_MS makes it wait that long before it opens its
+// input at all, as a real sender that first opens the port and asks the printer.
 // Every run appends one line to vintrawin.journal beside this exe:
 //   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms> show=<n>
 // where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime)
@@ -60,6 +64,7 @@ struct Directives {
   unsigned long sleepMs = 0;
   std::string id;
   std::string startedMarker;
+  bool writeBack = false;
 };
 
 // Reads the directive lines at the top of the file; returns false when it cannot be opened.
@@ -81,6 +86,7 @@ bool ReadDirectives(const char* file, long long* size, Directives* out) {
     if (std::strncmp(line, "#sleep ", 7) == 0) out->sleepMs = std::strtoul(line + 7, nullptr, 10);
     if (std::strncmp(line, "#id ", 4) == 0) out->id.assign(line + 4, std::strcspn(line + 4, "\r"));
     if (std::strncmp(line, "#started ", 9) == 0) out->startedMarker.assign(line + 9, std::strcspn(line + 9, "\r"));
+    if (std::strncmp(line, "#writeback", 10) == 0) out->writeBack = true;
     line = next;
   }
   return true;
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
   GetSystemTimeAsFileTime(&ft);
   const unsigned long long startedMs = ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
   const char* file = argc > 1 ? argv[1] : "";
+  char delay[32] = "";
+  if (GetEnvironmentVariableA("VINTRAWIN_OPEN_DELAY_MS", delay, sizeof(delay)) > 0) Sleep(std::strtoul(delay, nullptr, 10));
   long long size = -1;
   Directives d;
   const bool opened = ReadDirectives(file, &size, &d);
@@ -102,6 +110,15 @@ int main(int argc, char** argv) {
     HANDLE marker = CreateFileA(d.startedMarker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
+  }
+  if (d.writeBack) {
+    HANDLE h = CreateFileA(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(h, "#printed\r\n", 10, &written, nullptr);
+      CloseHandle(h);
+    }
   }
   if (d.sleepMs) Sleep(d.sleepMs);
 
