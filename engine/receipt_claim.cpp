@@ -3,14 +3,20 @@
 
 #include "engine/receipt_ledger.h"
 
-Readiness ClaimIfReady(ReceiptFile& file, CWorkerState& state, Receipt** claimed) {
+Readiness ClaimIfReady(ReceiptFile& file, CWorkerState& state, Receipt** claimed, DWORD* pdwError) {
   *claimed = nullptr;
+  *pdwError = ERROR_SUCCESS;
   const std::wstring path = file.FullPath();
   CHandle open(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   file.identity = FileIdentity();
   // What cannot be looked at (held by a writer, gone since the search, refused) is not sent: only
   // a file whose identity is known can be told from a rewrite after its print.
-  if (!open || !ReadIdentity(open.Get(), &file.identity)) return Readiness::kBusy;
+  if (!open || !ReadIdentity(open.Get(), &file.identity)) {
+    *pdwError = GetLastError();
+    if (*pdwError == ERROR_SHARING_VIOLATION) return Readiness::kHeld;
+    if (*pdwError == ERROR_FILE_NOT_FOUND || *pdwError == ERROR_PATH_NOT_FOUND) return Readiness::kGone;
+    return Readiness::kUnreadable;
+  }
   *claimed = state.Ledger().Claim(file, ReceiptKey(file.identity, path), state.Owner());
   return *claimed ? Readiness::kReady : Readiness::kClaimed;
 }

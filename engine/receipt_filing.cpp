@@ -119,7 +119,8 @@ void FileUnsendable(const LogTarget& log, const std::wstring& base, const std::w
   file.wstrName = name;
   file.strSent = AnsiForLog(base + name);
   Receipt* claimed = nullptr;
-  if (ClaimIfReady(file, state, &claimed) != Readiness::kReady) return;
+  DWORD unreadable = ERROR_SUCCESS;
+  if (ClaimIfReady(file, state, &claimed, &unreadable) != Readiness::kReady) return;
   DWORD error = 0;
   if (FileAway(file.FullPath(), base, L"error\\", name, &error)) {
     LogProblem(log, "File name cannot be handed to vintrawin.exe, not sent: \"" + file.strSent + "\" is in error\\\r\n");

@@ -27,6 +27,22 @@ bool NameForSender(const WIN32_FIND_DATAW& found, std::string* name) {
   return ExactAnsi(found.cFileName, name) || (found.cAlternateFileName[0] && ExactAnsi(found.cAlternateFileName, name));
 }
 
+// A file that nobody may take for a minute (held open by another program, or refused to this
+// one) is said once: a leaked handle or a preview pane must not stall a receipt without a word.
+void SayWaiting(const LogTarget& log, CWorkerState& state, const ReceiptFile& file, const std::wstring& path,
+                DWORD unreadable, DWORD now) {
+  if (!state.looks.HeldTooLong(path, now)) return;
+  if (unreadable == ERROR_SHARING_VIOLATION) {
+    LogProblem(log, "File \"" + file.strSent + "\" has been held open by another program for more than a minute; it "
+                    "is sent once that program lets it go\r\n");
+    return;
+  }
+  char reason[kMessageRoom] = "";
+  FormatSystemError(unreadable, reason, sizeof(reason));
+  LogProblem(log, "File \"" + file.strSent + "\" cannot be read for more than a minute now, it is sent once it can be: " +
+                      reason);
+}
+
 // The sender runs; returns once it has ended or the stop has come.
 PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine, CWorkerState& state) {
   CReceiptLedger& ledger = state.Ledger();
@@ -79,15 +95,32 @@ PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstrin
   }
   file.strSent = full;
 
+  const DWORD now = GetTickCount();
+  const std::wstring path = file.FullPath();
+  const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  const ULONGLONG lastWrite =
+      (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+  // A writer that appends in steps (a line at a time) must not get its receipt printed in pieces.
+  if (!state.looks.IsQuiet(path, size, lastWrite, now)) {
+    ++state.nWaiting;
+    return PassResult::kCompleted;
+  }
   Receipt* receipt = nullptr;
-  switch (ClaimIfReady(file, state, &receipt)) {
-    case Readiness::kBusy:
-      ++state.nHeldOpen;
+  DWORD unreadable = ERROR_SUCCESS;
+  switch (ClaimIfReady(file, state, &receipt, &unreadable)) {
+    case Readiness::kHeld:
+    case Readiness::kUnreadable:
+      ++state.nWaiting;
+      SayWaiting(log, state, file, path, unreadable, now);
       return PassResult::kCompleted;
+    case Readiness::kGone:
     case Readiness::kClaimed:
       return PassResult::kCompleted;
     case Readiness::kReady:
       break;
+  }
+  if (state.looks.Taken(path)) {
+    LogEvent(log, "File \"" + file.strSent + "\" can be read again and is sent now\r\n", kLogNavy);
   }
   if (state.Ledger().MayHaveBeenSent(file.identity)) {
     state.Ledger().HoldAsInterrupted(*receipt);

@@ -215,6 +215,7 @@ std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, const StartRequest& req
   job->pLogView = g_pLogView;
   job->bBalloon = request.bBalloon;
   job->state.pfnFindFirst = request.pfnFindFirst;
+  job->state.looks.SetQuietMs(request.nQuietMs);
   return job;
 }
 

@@ -25,6 +25,8 @@ struct StartRequest {
   std::function<void()> showLogPage;  // brings the Log page to the front; may be empty
   std::string strSenderPath;          // empty: vintrawin.exe beside the running server
   std::vector<int> absentPorts;       // stored jobs whose port is not on the machine: logged, not scanned
+  // How long a file must keep its size and last write before it is taken; 0: at once.
+  DWORD nQuietMs = kDefaultQuietMs;
   // How the workers start a folder's listing; tests stand a share that does not answer in.
   FindFirstFn pfnFindFirst = &FindFirstFileW;
 };

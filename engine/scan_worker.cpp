@@ -44,6 +44,7 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   std::vector<bool> due;
   for (;;) {
     const CarryResult carried = FinishCarried(job.nPort, carry);
+    job.state.looks.Prune(GetTickCount());
     if (carried == CarryResult::kStopped) break;
     const bool done = job.bFinishOnly ? carried == CarryResult::kNoneLeft : g_bScanning.load() == 0;
     // What could not be filed is tried again every cycle.
@@ -51,10 +52,11 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
     if (done || !watch.Wait(job.state.StopEvent(), retryMs, due)) break;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (!due[i]) continue;
-      job.state.nHeldOpen = 0;
+      job.state.nWaiting = 0;
       const PassResult result = ProcessPathSpec(pieces[i].c_str(), log, job.state);
-      // A writer closing its file wakes no notification under every system: looked at again soon.
-      if (job.state.nHeldOpen) watch.ListSoon(i);
+      // A file not quiet yet, or held by its writer, is looked at again soon: a writer closing its
+      // file wakes no notification under every system.
+      if (job.state.nWaiting) watch.ListSoon(i);
       if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;
       if (result == PassResult::kStopped) return kWorkerEnded;
     }

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "engine/file_looks.h"
+
 class CReceiptLedger;
 struct LogTarget;
 
@@ -31,8 +33,10 @@ class CWorkerState {
   std::set<std::string> reported;
   // Scan paths whose folder could not be reached at the last pass: said when it goes and comes.
   std::set<std::string> unreachable;
-  // Files the last pass left because their writer still held them open.
-  size_t nHeldOpen = 0;
+  // Files the last pass left to look at again soon: not quiet yet, or held open by their writer.
+  size_t nWaiting = 0;
+  // Since when the files not taken yet have been quiet, or held.
+  CFileLooks looks;
   FindFirstFn pfnFindFirst = &FindFirstFileW;
 
  private:

@@ -18,6 +18,12 @@ inline constexpr char kSectionSetup[] = "setup";
 inline constexpr char kKeyBalloon[] = "ballon";
 inline constexpr int kDefaultBalloon = 0;
 
+// Section "setup": milliseconds a receipt file must keep its size and last write before it is
+// taken, so that a till writing it in steps gets it printed whole; 0 takes a file at once.
+inline constexpr char kKeyQuietTime[] = "quiet";
+inline constexpr int kDefaultQuietTime = 300;
+inline constexpr int kMaxQuietTime = 60000;
+
 // Section "log": the log file option.
 inline constexpr char kSectionLog[] = "log";
 inline constexpr char kKeyUseLogFile[] = "use";

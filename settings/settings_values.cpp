@@ -1,6 +1,7 @@
 // Reading and writing the options of the two settings files.
 #include "settings/settings_values.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "settings/com_ports.h"
@@ -34,6 +35,14 @@ std::string ReadPortSerial(const CIniFile& ini, int port) {
 bool ReadBalloon(const CIniFile& ini) { return ini.GetInt(kSectionSetup, kKeyBalloon, kDefaultBalloon) != 0; }
 
 ApplyResult WriteBalloon(const CIniFile& ini, bool on) { return WriteFlag(ini, kSectionSetup, kKeyBalloon, on); }
+
+int ReadQuietTime(const CIniFile& ini) {
+  const std::string text = ReadText(ini, kSectionSetup, kKeyQuietTime, "", 16);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end != '\0' || value < 0) return kDefaultQuietTime;
+  return value > kMaxQuietTime ? kMaxQuietTime : static_cast<int>(value);
+}
 
 bool ReadUseLogFile(const CIniFile& ini) { return ini.GetInt(kSectionLog, kKeyUseLogFile, kDefaultUseLogFile) != 0; }
 

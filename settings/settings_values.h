@@ -17,6 +17,9 @@ bool ReadBalloon(const CIniFile& ini);
 // Writes "ballon" as "1" or "0".
 ApplyResult WriteBalloon(const CIniFile& ini, bool on);
 
+// "quiet" of "setup" in milliseconds: 300 when missing, empty, no number or below 0; at most 60000.
+int ReadQuietTime(const CIniFile& ini);
+
 // "use" of "log": on when the stored integer is not 0.
 bool ReadUseLogFile(const CIniFile& ini);
 // "logfile" of "log": at most 259 characters, empty when missing.

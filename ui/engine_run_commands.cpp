@@ -3,6 +3,7 @@
 
 #include "settings/com_ports.h"
 #include "settings/ini_file.h"
+#include "settings/settings_values.h"
 #include "ui/ui_globals.h"
 
 namespace {
@@ -30,6 +31,7 @@ StartRequest RequestFromSettings() {
   request.absentPorts = AbsentJobPorts(request.rows);
   request.strLogFile = g_strLogFile.Str();
   request.bBalloon = g_bBalloon != 0;
+  request.nQuietMs = static_cast<DWORD>(ReadQuietTime(g_iniApp));
   return request;
 }
 

@@ -108,3 +108,29 @@ TEST_F(ReceiptSend, AJournalThatCannotBeWrittenMidRunIsSaidAtOnceAndWhenItIsBack
   EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|" + failed}),
             m_tray.Balloons());
 }
+
+// A file another program holds open for long (a leaked handle, a preview pane) is said once, with
+// its balloon, and again when it is taken after all.
+TEST_F(ReceiptSend, AFileHeldOpenTooLongIsSaidOnceAndWhenItIsTaken) {
+  m_state.looks.SetHeldTooLongMs(300);
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  const std::string held = "COM3 red File \"" + (m_in / "a.txt") +
+                           "\" has been held open by another program for more than a minute; it is sent once that "
+                           "program lets it go";
+  {
+    CHeldFile writer(m_in / "a.txt");
+    ASSERT_TRUE(writer.IsHeld());
+    Pass(m_in.Path(), 3, true);
+    EXPECT_TRUE(m_view.Lines().empty());
+    Sleep(400);
+    Pass(m_in.Path(), 3, true);
+    Pass(m_in.Path(), 3, true);
+    EXPECT_EQ(std::vector<std::string>{held}, m_view.Lines());
+    EXPECT_EQ(1u, m_tray.Balloons().size());
+  }
+  Pass(m_in.Path(), 3, true);
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+  const auto lines = m_view.Lines();
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ("COM3 navy File \"" + (m_in / "a.txt") + "\" can be read again and is sent now", lines[1]);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "engine/dispatch_fixture.h"
@@ -42,7 +43,7 @@ class ScanWorkerWatch : public DispatchFixture {
   }
 
   // Starts a worker on the watched folder and returns once its first pass has filed a receipt.
-  void StartWorker(DWORD safetyMs, DWORD pollMs, ArmNotificationFn arm) {
+  void StartWorker(DWORD safetyMs, DWORD pollMs, ArmNotificationFn arm, DWORD quietMs = 0) {
     ASSERT_TRUE(WriteTextFile(m_in / "first.txt", ReceiptText()));
     m_job = std::make_unique<ScanJob>(Run());
     m_job->nPort = 7;
@@ -51,6 +52,7 @@ class ScanWorkerWatch : public DispatchFixture {
     m_job->watch.nSafetyListingMs = safetyMs;
     m_job->watch.nPollListingMs = pollMs;
     m_job->watch.pfnArm = arm;
+    m_job->state.looks.SetQuietMs(quietMs);
     m_thread.Attach(CreateThread(nullptr, 0, &ScanThreadProc, m_job.get(), 0, nullptr));
     ASSERT_TRUE(m_thread.IsValid());
     ASSERT_TRUE(Filed("first.txt"));
@@ -108,6 +110,51 @@ TEST_F(ScanWorkerWatch, AReceiptHeldOpenIsTakenOnceItsWriterCloses) {
     EXPECT_TRUE(FileExists(m_in / "held.txt"));
   }
   EXPECT_TRUE(Filed("held.txt"));
+}
+
+// A till that appends its receipt in steps (open, append a line, close, as a batch file's
+// "echo >>" does): with pauses shorter than the quiet time the receipt is sent once, whole; with
+// longer pauses it cannot be told from a finished one, so the quiet time must outlast the till's.
+TEST_F(ScanWorkerWatch, AReceiptWrittenInStepsIsSentWholeWhenItsPausesAreShorterThanTheQuietTime) {
+  const struct {
+    const char* what;
+    DWORD pauseMs;
+    bool whole;
+  } cases[] = {{"pauses of 120 ms, quiet time 300 ms", 120, true}, {"pauses of 800 ms, quiet time 300 ms", 800, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWorker(kNever, kNever, &ArmFolderNotification, 300);
+    const size_t before = Journal().size();
+    const std::string path = m_in / "steps.txt";
+    std::string whole;
+    std::thread till([&] {
+      for (int line = 1; line <= 4; ++line) {
+        CHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string text = "LINE " + std::to_string(line) + "\r\n";
+        DWORD written = 0;
+        WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        file.Close();
+        if (line < 4) Sleep(c.pauseMs);
+      }
+    });
+    PumpUntil([&] { return false; }, 4 * c.pauseMs);
+    till.join();
+    ASSERT_TRUE(PumpUntil([&] { return ListFiles(m_in.Path()).empty(); }));
+    const auto runs = Journal();
+    std::vector<long long> sizes;
+    for (size_t i = before; i < runs.size(); ++i) sizes.push_back(runs[i].size);
+    if (c.whole) {
+      EXPECT_EQ((std::vector<long long>{4 * 8}), sizes) << "one receipt of four lines";
+    } else {
+      EXPECT_GT(sizes.size(), 1u) << "pieces";
+    }
+    SetEvent(m_hStop.Get());
+    ASSERT_TRUE(PumpUntil([this] { return WaitForSingleObject(m_thread.Get(), 0) == WAIT_OBJECT_0; }));
+    m_thread.Close();
+    ResetEvent(m_hStop.Get());
+    RemoveTree(m_in / "done");
+  }
 }
 
 TEST_F(ScanWorkerWatch, StopEndsAWorkerWaitingOnNotificationsAtOnce) {

@@ -20,6 +20,7 @@ using Reader = std::function<std::string(const CIniFile&)>;
 const Reader kPaths5 = [](const CIniFile& ini) { return ReadPortPaths(ini, 5); };
 const Reader kSerial5 = [](const CIniFile& ini) { return ReadPortSerial(ini, 5); };
 const Reader kBalloon = [](const CIniFile& ini) { return std::string(ReadBalloon(ini) ? "on" : "off"); };
+const Reader kQuiet = [](const CIniFile& ini) { return std::to_string(ReadQuietTime(ini)); };
 const Reader kUse = [](const CIniFile& ini) { return std::string(ReadUseLogFile(ini) ? "on" : "off"); };
 const Reader kLogFile = [](const CIniFile& ini) { return ReadLogFile(ini); };
 const Reader kOem = [](const CIniFile& ini) { return std::string(ReadWindowsEncoding(ini) ? "Windows" : "DOS"); };
@@ -47,7 +48,8 @@ TEST(SettingsValues, MissingFileSectionOrKeyGivesTheDefaults) {
   const struct {
     Reader read;
     const char* expected;
-  } keys[] = {{kPaths5, ""}, {kSerial5, "0"}, {kBalloon, "off"}, {kUse, "off"}, {kLogFile, ""}, {kOem, "DOS"}};
+  } keys[] = {{kPaths5, ""},  {kSerial5, "0"},  {kBalloon, "off"}, {kQuiet, "300"},
+              {kUse, "off"}, {kLogFile, ""},   {kOem, "DOS"}};
   for (const auto& key : keys) {
     ExpectReads({"no file", std::nullopt, key.read, key.expected});
     ExpectReads({"no section", otherSection, key.read, key.expected});
@@ -79,6 +81,12 @@ TEST(SettingsValues, HandEditedValuesReadAsDocumented) {
       {"oem negative is Windows", "[main]\r\noem=-1\r\n", kOem, "Windows"},
       {"oem 0 is DOS", "[main]\r\noem=0\r\n", kOem, "DOS"},
       {"oem no number is DOS", "[main]\r\noem=dos\r\n", kOem, "DOS"},
+      {"quiet 0 takes files at once", "[setup]\r\nquiet=0\r\n", kQuiet, "0"},
+      {"quiet 1500", "[setup]\r\nquiet=1500\r\n", kQuiet, "1500"},
+      {"quiet empty is the default", "[setup]\r\nquiet=\r\n", kQuiet, "300"},
+      {"quiet no number is the default", "[setup]\r\nquiet=slow\r\n", kQuiet, "300"},
+      {"quiet negative is the default", "[setup]\r\nquiet=-5\r\n", kQuiet, "300"},
+      {"quiet beyond a minute is a minute", "[setup]\r\nquiet=999999\r\n", kQuiet, "60000"},
   };
   for (const ReadCase& c : cases) ExpectReads(c);
 }
