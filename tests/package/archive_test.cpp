@@ -6,6 +6,7 @@
 
 #include "package/package_files.h"
 #include "res/version.h"
+#include "support/pe_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(PackageArchive, HoldsTheServerItsHelpAReadmeAndExampleSettings) {
 }
 
 TEST(PackageArchive, ServerIsA32BitWindowsProgramWithoutConsole) {
-  const package_files::PeHeader header = package_files::ReadPeHeader(UnpackedDir() + "FiscalServer.exe");
+  const testing_support::PeHeader header = testing_support::ReadPeHeader(UnpackedDir() + "FiscalServer.exe");
   ASSERT_TRUE(header.valid);
   EXPECT_EQ(IMAGE_FILE_MACHINE_I386, header.machine);
   EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, header.magic);
