@@ -1,10 +1,7 @@
-// Serial port discovery: the device list on the NT family, probing \\.\COMn elsewhere.
+// Serial port discovery from the system's list of MS-DOS device names.
 #include "settings/com_port_discovery.h"
 
 #include <climits>
-#include <cstdio>
-
-#include "settings/com_ports.h"
 
 namespace {
 
@@ -23,17 +20,6 @@ void Flag(unsigned char* pPresent, int nSize, int port) {
 bool BufferTooSmall(DWORD error) { return error == ERROR_INSUFFICIENT_BUFFER || error == ERROR_MORE_DATA; }
 
 }  // namespace
-
-PortDiscovery ChooseDiscovery(const OSVERSIONINFOA* version) {
-  return (version && version->dwPlatformId == VER_PLATFORM_WIN32_NT) ? PortDiscovery::kDeviceList
-                                                                     : PortDiscovery::kProbing;
-}
-
-PortDiscovery CurrentDiscovery() {
-  OSVERSIONINFOA version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  return ChooseDiscovery(GetVersionExA(&version) ? &version : nullptr);
-}
 
 DWORD QuerySystemDeviceNames(char* buffer, DWORD room, DWORD* error) {
   const DWORD got = QueryDosDeviceA(nullptr, buffer, room);
@@ -76,39 +62,6 @@ int CountComDevices(const char* names, size_t length, unsigned char* pPresent, i
     ++count;
   }
   return count;
-}
-
-DWORD OpenPortProbe(int port) {
-  char device[32];
-  std::snprintf(device, sizeof(device), "\\\\.\\COM%d", port);
-  const HANDLE handle = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error != ERROR_SUCCESS ? error : ERROR_OPEN_FAILED;
-  }
-  // Held only to learn that it opens: closed at once, so a sender finds the port free again.
-  CloseHandle(handle);
-  return ERROR_SUCCESS;
-}
-
-int ProbeComPorts(const PortProbe& probe, unsigned char* pPresent, int nSize) {
-  int count = 0;
-  for (int port = kFirstPort; port <= kLastPort; ++port) {
-    const DWORD result = probe(port);
-    if (result != ERROR_SUCCESS && result != ERROR_ACCESS_DENIED) continue;
-    Flag(pPresent, nSize, port);
-    ++count;
-  }
-  return count;
-}
-
-int EnumComPortsBy(PortDiscovery way, unsigned char* pPresent, int nSize) {
-  for (int i = 0; pPresent && i < nSize; ++i) pPresent[i] = 0;
-  if (way == PortDiscovery::kProbing) return ProbeComPorts(OpenPortProbe, pPresent, nSize);
-  std::vector<char> names;
-  DWORD error = ERROR_SUCCESS;
-  if (!ReadDeviceNames(QuerySystemDeviceNames, &names, &error)) return 0;
-  return CountComDevices(names.data(), names.size(), pPresent, nSize);
 }
 
 int ReadLeadingInt(std::string_view text, bool* found) {

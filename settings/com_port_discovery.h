@@ -1,5 +1,5 @@
-// The parts of serial port discovery, each usable on hand-made input: which way to take, the
-// device list (fetched with a growing buffer, then walked), and probing each port by opening it.
+// The parts of serial port discovery, each usable on hand-made input: the system's device list,
+// fetched with a growing buffer, then walked.
 #pragma once
 
 #include <windows.h>
@@ -7,14 +7,6 @@
 #include <functional>
 #include <string_view>
 #include <vector>
-
-enum class PortDiscovery { kDeviceList, kProbing };
-
-// The device list on the NT family; probing on the 9x family, Win32s, and when the version is
-// unknown (version is null because the query failed).
-PortDiscovery ChooseDiscovery(const OSVERSIONINFOA* version);
-// Asks the running system for its version and chooses.
-PortDiscovery CurrentDiscovery();
 
 // One ask for the names of all MS-DOS devices, with QueryDosDeviceA's contract: fills buffer
 // (room characters) and returns the characters stored, or 0 with the system error in *error.
@@ -35,18 +27,6 @@ bool ReadDeviceNames(const DeviceNameQuery& query, std::vector<char>* names, DWO
 // number is read as atoi reads it (0 without digits) and flagged when 0 <= n < nSize.
 // Returns the count of names that counted. pPresent may be null (count only).
 int CountComDevices(const char* names, size_t length, unsigned char* pPresent, int nSize);
-
-// Tries to open port n: ERROR_SUCCESS when it opened, the system error otherwise.
-using PortProbe = std::function<DWORD(int port)>;
-// Opens \\.\COMn for reading and writing, unshared, only if it exists, and closes it at once.
-DWORD OpenPortProbe(int port);
-
-// Probes ports 1 to 255 in order. Present when the probe opens it or is refused with
-// ERROR_ACCESS_DENIED (another program holds it); any other failure means absent.
-int ProbeComPorts(const PortProbe& probe, unsigned char* pPresent, int nSize);
-
-// Discovery the given way, on the running system.
-int EnumComPortsBy(PortDiscovery way, unsigned char* pPresent, int nSize);
 
 // A decimal integer at the start of text as atoi and "%d" read it: white space, an optional sign,
 // digits up to the first other character. *found is false (and the result 0) without digits.

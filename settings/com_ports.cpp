@@ -3,11 +3,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "settings/com_port_discovery.h"
 
 int EnumComPorts(unsigned char* pPresent, int nSize) {
-  return EnumComPortsBy(CurrentDiscovery(), pPresent, nSize);
+  for (int i = 0; pPresent && i < nSize; ++i) pPresent[i] = 0;
+  std::vector<char> names;
+  DWORD error = ERROR_SUCCESS;
+  if (!ReadDeviceNames(QuerySystemDeviceNames, &names, &error)) return 0;
+  return CountComDevices(names.data(), names.size(), pPresent, nSize);
 }
 
 int ParseComNumber(const char* text) {

@@ -14,8 +14,8 @@ using PortPresence = std::array<unsigned char, kPortTableSize>;
 
 // Fills pPresent[0..nSize) with the serial ports present now (fetched anew, never cached) and
 // returns how many were found, also those whose number has no flag (0 or nSize and above).
-// The NT family takes the system's device list; the 9x family, and any system whose version
-// cannot be asked, opens \\.\COM1 to \\.\COM255 in turn.
+// They come from the system's list of MS-DOS device names (QueryDosDeviceA); a port another
+// program holds open is listed too. No port is opened to find it.
 int EnumComPorts(unsigned char* pPresent, int nSize);
 inline int EnumComPorts(PortPresence& present) { return EnumComPorts(present.data(), kPortTableSize); }
 

@@ -50,14 +50,18 @@ std::string IniPathForExecutable(const char* exePath, UINT codePage) {
   return path + ".ini";
 }
 
-std::string SenderIniPathForExecutable(const char* exePath, UINT codePage) {
-  const std::string path(exePath ? exePath : "");
-  const PathMarks marks = FindMarks(path, codePage);
+std::string FolderOfPath(const char* path, UINT codePage) {
+  const std::string text(path ? path : "");
+  const PathMarks marks = FindMarks(text, codePage);
   size_t folderEnd = 0;
   if (marks.lastBackslash != std::string::npos) folderEnd = marks.lastBackslash + 1;
   if (marks.lastSlash != std::string::npos && marks.lastSlash + 1 > folderEnd) folderEnd = marks.lastSlash + 1;
-  if (folderEnd == 0 && path.size() >= 2 && path[1] == ':') folderEnd = 2;
-  return path.substr(0, folderEnd) + kSenderIniName;
+  if (folderEnd == 0 && text.size() >= 2 && text[1] == ':') folderEnd = 2;
+  return text.substr(0, folderEnd);
+}
+
+std::string SenderIniPathForExecutable(const char* exePath, UINT codePage) {
+  return FolderOfPath(exePath, codePage) + kSenderIniName;
 }
 
 std::string SenderIniPath() { return SenderIniPathForExecutable(RunningExecutablePath().c_str()); }

@@ -14,8 +14,12 @@ std::string RunningExecutablePath();
 // not taken for a separator.
 std::string IniPathForExecutable(const char* exePath, UINT codePage = CP_ACP);
 
-// The sender's settings file "vintrawin.ini" in the executable's folder. The folder ends at the
-// last '\' or '/' (or after a drive "C:" when there is neither); a bare name gives "vintrawin.ini".
+// The folder of a file's path, with its separator: up to the last '\' or '/' (or after a drive
+// "C:" when there is neither); empty for a bare name.
+std::string FolderOfPath(const char* path, UINT codePage = CP_ACP);
+
+// The sender's settings file "vintrawin.ini" in the executable's folder (FolderOfPath); a bare
+// name gives "vintrawin.ini".
 std::string SenderIniPathForExecutable(const char* exePath, UINT codePage = CP_ACP);
 
 // The sender's settings file beside the running executable.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the shop's download, dist/FiscalServer-<version>-win32.zip, from the 32-bit release build:
-# the server, its help file, README.txt and an example FiscalServer.ini (the two text files with
-# CRLF line ends, for Notepad). The sender stand-in stays out: it is a test tool.
+# the server, its help file, README.txt and FiscalServer.example.ini (the two text files with CRLF
+# line ends, for Notepad). No FiscalServer.ini: unzipped over an installed server, it would replace
+# the shop's jobs and serial numbers, and on a first install it would start example jobs. The
+# sender stand-in stays out: it is a test tool.
 #   tools/package.sh [OUTDIR]   writes the archive into OUTDIR (default dist/) and prints its path
 # FS_X86_BIN packs the programs of another folder than build/x86/bin, as they are.
 set -euo pipefail
@@ -31,13 +33,13 @@ command -v zip >/dev/null || { echo "package: zip is missing (tools/setup.sh ins
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$bin/FiscalServer.exe" "$bin/FiscalServer.chm" "$stage/"
-for f in README.txt FiscalServer.ini; do
+for f in README.txt FiscalServer.example.ini; do
   sed -e "s/@VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$root/tools/package/$f" >"$stage/$f"
 done
 
 mkdir -p "$out"
 archive=$out/FiscalServer-$version-win32.zip
 rm -f "$archive"
-(cd "$stage" && zip -q -X -D "$stage/package.zip" FiscalServer.exe FiscalServer.chm README.txt FiscalServer.ini)
+(cd "$stage" && zip -q -X -D "$stage/package.zip" FiscalServer.exe FiscalServer.chm README.txt FiscalServer.example.ini)
 mv "$stage/package.zip" "$archive"
 echo "$archive"

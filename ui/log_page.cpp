@@ -9,6 +9,7 @@
 #include "engine/engine_globals.h"
 #include "res/resource.h"
 #include "settings/settings_values.h"
+#include "ui/folder_check.h"
 #include "ui/save_failures.h"
 #include "ui/ui_globals.h"
 
@@ -56,6 +57,9 @@ BOOL CLog::OnInitDialog() {
   // The data exchange holds the path field's change notification back: loading marks nothing.
   UpdateData(false);
   g_pLogView = LogView();
+  // The page is made at start-up, before any command runs: the view's first line says so when
+  // the settings (and the receipt journal beside them) cannot be written.
+  SayIfSettingsFolderUnwritable(m_pIni->GetPath(), LogView());
   EnableToolTips();
   return TRUE;
 }

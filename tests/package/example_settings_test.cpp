@@ -1,4 +1,4 @@
-// The packaged example FiscalServer.ini, read as the server reads it: comments and all.
+// The packaged FiscalServer.example.ini, read as the server would read it as FiscalServer.ini.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ExampleIni() { return package_files::UnpackedDir() + "FiscalServer.ini"; }
+std::string ExampleIni() { return package_files::UnpackedDir() + "FiscalServer.example.ini"; }
 
 // Every port flagged present, so the jobs do not depend on this machine's ports.
 PortPresence AllPorts() {

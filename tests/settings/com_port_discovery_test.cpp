@@ -1,5 +1,5 @@
-// The parts of port discovery on hand-made input: the way chosen, the device list fetched with a
-// growing buffer and walked, probing each port, and the number reader both share.
+// The parts of port discovery on hand-made input: the device list fetched with a growing buffer
+// and walked, and its number reader.
 #include "settings/com_port_discovery.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +13,6 @@
 #include "settings/com_ports.h"
 
 namespace {
-
-TEST(PortDiscovery, WayFollowsThePlatform) {
-  OSVERSIONINFOA version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  const struct {
-    DWORD platform;
-    PortDiscovery way;
-  } cases[] = {
-      {VER_PLATFORM_WIN32_NT, PortDiscovery::kDeviceList},
-      {VER_PLATFORM_WIN32_WINDOWS, PortDiscovery::kProbing},
-      {VER_PLATFORM_WIN32s, PortDiscovery::kProbing},
-  };
-  for (const auto& c : cases) {
-    version.dwPlatformId = c.platform;
-    EXPECT_EQ(c.way, ChooseDiscovery(&version)) << c.platform;
-  }
-  EXPECT_EQ(PortDiscovery::kProbing, ChooseDiscovery(nullptr)) << "the version query failed";
-}
 
 TEST(PortDiscovery, ReadLeadingIntReadsAsAtoiDoes) {
   const struct {
@@ -183,43 +165,6 @@ TEST(PortDiscovery, RealDeviceListFromATinyFirstRoom) {
   PortPresence present{};
   CountComDevices(names.data(), names.size(), present.data(), kPortTableSize);
   for (const int port : {1, 3, 8, 12}) EXPECT_EQ(1, present[port]) << "COM" << port;
-}
-
-TEST(PortDiscovery, ProbingCountsOpenedAndHeldPorts) {
-  // What each port's open gives; ports not listed are missing.
-  const struct {
-    int port;
-    DWORD result;
-    bool present;
-  } ports[] = {
-      {1, ERROR_SUCCESS, true},             {2, ERROR_ACCESS_DENIED, true},
-      {3, ERROR_SHARING_VIOLATION, false},  {4, ERROR_FILE_NOT_FOUND, false},
-      {5, ERROR_PATH_NOT_FOUND, false},     {6, ERROR_GEN_FAILURE, false},
-      {9, ERROR_SUCCESS, true},             {255, ERROR_ACCESS_DENIED, true},
-  };
-  std::vector<int> asked;
-  const PortProbe probe = [&](int port) -> DWORD {
-    asked.push_back(port);
-    for (const auto& p : ports) {
-      if (p.port == port) return p.result;
-    }
-    return ERROR_FILE_NOT_FOUND;
-  };
-  PortPresence present{};
-  EXPECT_EQ(4, ProbeComPorts(probe, present.data(), kPortTableSize));
-  PortPresence expected{};
-  for (const auto& p : ports) expected[p.port] = p.present ? 1 : 0;
-  EXPECT_EQ(expected, present);
-  std::vector<int> all(255);
-  for (int i = 0; i < 255; ++i) all[i] = i + 1;
-  EXPECT_EQ(all, asked) << "every port from 1 to 255, once, in order";
-
-  // A small table still counts every port found.
-  unsigned char small[4] = {0, 0, 0, 7};
-  EXPECT_EQ(4, ProbeComPorts(probe, small, 3));
-  EXPECT_EQ(1, small[1]);
-  EXPECT_EQ(1, small[2]);
-  EXPECT_EQ(7, small[3]);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// Port labels, and the serial ports the test prefix has, found by the running system's way.
+// Port labels, and the serial ports the test prefix has, found in the system's device list.
 #include "settings/com_ports.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <numeric>
-
-#include "settings/com_port_discovery.h"
 
 namespace {
 
@@ -44,50 +44,31 @@ void ExpectTestPrefixPorts(const PortPresence& present, int count) {
 }
 
 TEST(ComPorts, RunningSystemListsTheTestPorts) {
-  ASSERT_EQ(PortDiscovery::kDeviceList, CurrentDiscovery()) << "Wine reports an NT-family system";
   PortPresence present;
   present.fill(7);
   const int count = EnumComPorts(present);
   ExpectTestPrefixPorts(present, count);
 }
 
-TEST(ComPorts, ProbingFindsTheTestPorts) {
-  PortPresence present;
-  present.fill(7);
-  const int count = EnumComPortsBy(PortDiscovery::kProbing, present.data(), kPortTableSize);
-  ExpectTestPrefixPorts(present, count);
-}
-
-// Another handle holding a port without sharing: Windows refuses the probe with
-// ERROR_ACCESS_DENIED, Wine opens the device again; present either way.
+// A port that another handle holds without sharing is still listed: discovery opens no port.
 TEST(ComPorts, PortHeldByAnotherHandleIsPresent) {
   const HANDLE holder = CreateFileA("\\\\.\\COM3", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-  const DWORD probe = OpenPortProbe(3);
   PortPresence present;
-  EnumComPortsBy(PortDiscovery::kProbing, present.data(), kPortTableSize);
+  EnumComPorts(present);
   CloseHandle(holder);
-  EXPECT_TRUE(probe == ERROR_SUCCESS || probe == ERROR_ACCESS_DENIED) << probe;
   EXPECT_EQ(1, present[3]);
 }
 
-TEST(ComPorts, MissingPortProbeSaysFileNotFound) {
-  EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS), OpenPortProbe(1));
-  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), OpenPortProbe(4));
-}
-
 TEST(ComPorts, SmallTableCountsEveryPortAndFlagsOnlyWithin) {
-  for (const PortDiscovery way : {PortDiscovery::kDeviceList, PortDiscovery::kProbing}) {
-    SCOPED_TRACE(way == PortDiscovery::kDeviceList ? "device list" : "probing");
-    PortPresence full;
-    const int all = EnumComPortsBy(way, full.data(), kPortTableSize);
-    unsigned char table[10];
-    std::fill(std::begin(table), std::end(table), 9);
-    EXPECT_EQ(all, EnumComPortsBy(way, table, 9));
-    EXPECT_EQ(9, table[9]) << "wrote past nSize";
-    for (int port = 0; port < 9; ++port) EXPECT_EQ(full[port], table[port]) << port;
-    EXPECT_EQ(all, EnumComPortsBy(way, nullptr, 0));
-  }
+  PortPresence full;
+  const int all = EnumComPorts(full);
+  unsigned char table[10];
+  std::fill(std::begin(table), std::end(table), 9);
+  EXPECT_EQ(all, EnumComPorts(table, 9));
+  EXPECT_EQ(9, table[9]) << "wrote past nSize";
+  for (int port = 0; port < 9; ++port) EXPECT_EQ(full[port], table[port]) << port;
+  EXPECT_EQ(all, EnumComPorts(nullptr, 0));
 }
 
 }  // namespace

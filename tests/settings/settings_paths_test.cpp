@@ -41,6 +41,19 @@ TEST(SettingsPaths, FormedFromTheExecutablePath) {
   }
 }
 
+// The folder alone, as the sender's file and the server's write check take it.
+TEST(SettingsPaths, FolderOfAPathKeepsItsSeparator) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Srv\\FiscalServer.ini", "C:\\Srv\\"}, {"C:\\Srv\\", "C:\\Srv\\"}, {"C:\\", "C:\\"},
+      {"C:", "C:"},  {"C:x.ini", "C:"},  {"x.ini", ""},  {"", ""},  {nullptr, ""},
+      {"\\\\host\\share\\x.ini", "\\\\host\\share\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.folder, FolderOfPath(c.path)) << (c.path ? c.path : "(null)");
+}
+
 TEST(SettingsPaths, RunningExecutableFilesLieBesideIt) {
   const std::string dir = testing_support::ExeDir();
   EXPECT_EQ(dir + "settings_tests.exe", RunningExecutablePath());

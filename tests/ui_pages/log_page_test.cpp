@@ -8,6 +8,7 @@
 #include "engine/engine_globals.h"
 #include "pages_fixture.h"
 #include "res/resource.h"
+#include "ui/folder_check.h"
 #include "ui/log_page.h"
 #include "ui/ui_globals.h"
 
@@ -100,6 +101,27 @@ TEST_F(LogPage, LoadsTheStoredOptionAndPutsItInForceWithoutMarkingThePage) {
     EXPECT_NE(nullptr, view) << c.name;
     EXPECT_STRCASEEQ("RICHEDIT", viewClass.c_str()) << c.name;
     EXPECT_EQ(c.inForce, inForce) << c.name << ": in force as if applied once";
+  }
+}
+
+// Made at start-up, the page's view begins with the red line when the folder of its settings
+// (the server's folder) cannot be written, and with nothing when it can.
+TEST_F(LogPage, ViewSaysWhenTheSettingsFolderCannotBeWritten) {
+  SettingsFiles files;
+  const std::string gone = files.dir / "gone\\";
+  const struct {
+    std::string settings;
+    std::string view;
+  } cases[] = {
+      {files.serverPath, ""},
+      {gone + "FiscalServer.ini", WithoutLineEnds(UnwritableFolderLine(gone, ERROR_PATH_NOT_FOUND))},
+  };
+  for (const auto& c : cases) {
+    const CIniFile ini(c.settings.c_str());
+    CLogUnderTest page(ini);
+    std::string text;
+    ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) { text = WindowText(page.GetDlgItem(IDC_LOG_VIEW)); }));
+    EXPECT_EQ(c.view, WithoutLineEnds(text)) << c.settings;
   }
 }
 
