@@ -1,9 +1,8 @@
 // The write probe of the settings' folder at start-up, said in the log view when it fails.
 #include "ui/folder_check.h"
 
+#include "classlib/system_error.h"
 #include "engine/activity_log.h"
-#include "engine/log_view.h"
-#include "engine/system_error.h"
 #include "settings/folder_probe.h"
 #include "settings/settings_paths.h"
 
@@ -23,8 +22,6 @@ bool SayIfSettingsFolderUnwritable(const char* settingsPath, HWND logView) {
   const DWORD error = ProbeFolderWrite(folder);
   if (error == ERROR_SUCCESS) return false;
   const std::string line = UnwritableFolderLine(folder, error);
-  // The log lock is made at Start; before it no worker writes to the view.
-  const LogPiece piece = {line.c_str(), kLogRed};
-  AppendToView(logView, &piece, 1);
+  LogEvent(line.c_str(), 0, logView, nullptr, kLogRed, false);
   return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/system_error.h"
+#include "classlib/system_error.h"
 #include "tools/test_kit/hidden_log_view.h"
 #include "support/test_support.h"
 #include "ui/folder_check.h"
