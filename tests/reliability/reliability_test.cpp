@@ -45,8 +45,9 @@ const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31
                                     42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
 
 // The server's folders and log are read from outside: a poll every 200 ms is plenty.
-bool WaitUntil(double seconds, const std::function<bool()>& done) {
-  return testing_support::WaitUntil(done, static_cast<DWORD>(seconds * 1000), 200);
+bool WaitUntil(double seconds, const std::function<bool()>& done, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+  return testing_support::WaitUntil(std::string(), done, static_cast<DWORD>(seconds * 1000), 200, file, line);
 }
 
 // Files still waiting in a folder that the job's pattern takes (names outside the code page too).
@@ -164,7 +165,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
       const std::string next = id + "b";
       writers.emplace_back([path, marker, next] {
-        testing_support::WaitUntil([&marker] { return FileExists(marker); }, 30000, 5);
+        testing_support::WaitUntil("the sender to take " + marker, [&marker] { return FileExists(marker); }, 30000, 5);
         WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;
