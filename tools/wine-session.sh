@@ -58,7 +58,9 @@ fs_session_start() {
   "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$dir/wineboot.log" 2>&1 9>&-
   "$fs_wineserver" -k >/dev/null 2>&1 || true
   "$fs_wineserver" -w >/dev/null 2>&1 || true
-  "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock
+  # The daemon must not keep the session lock, nor the output of a test that started the session
+  # (ctest waits for its end of file).
+  "$fs_wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   # Sessions started side by side (ctest's lanes, other work trees) may pick the same free
   # number: the one whose Xvfb lost the race tries the next.
   local display xvfb_pid tries
