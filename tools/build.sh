@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds both targets: build/x64 (runs under Wine, with tests and tools) and build/x86 (shipped;
-# its tests are compiled too, so a 32-bit-only fault such as a calling convention shows here).
+# Builds both targets: build/x64 (runs under Wine, with tests and tools) and build/x86 (shipped:
+# the server and its help, so every source of the product is compiled for 32 bits in every run).
+# The 32-bit tests and tools, which never run here, are compiled in CI (CI=true) or with
+# FS_X86_TESTS=1: there a 32-bit-only fault in them, such as a calling convention, still shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${FS_JOBS:-2}
@@ -8,12 +10,26 @@ jobs=${FS_JOBS:-2}
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  # The tests' precompiled header: ccache caches what uses it only with these.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+start=$SECONDS
 cmake -S . -B build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build build/x64 -j"$jobs"
+echo "build: x64 $(( SECONDS - start )) s"
+start=$SECONDS
 if [ "${FS_SKIP_X86:-0}" != 1 ]; then
+  x86_tests=${FS_X86_TESTS:-0}
+  [ "${CI:-}" = true ] && x86_tests=${FS_X86_TESTS:-1}
+  x86_switch=OFF
+  [ "$x86_tests" = 1 ] && x86_switch=ON
   cmake -S . -B build/x86 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-        "${launcher[@]}" >/dev/null
-  cmake --build build/x86 -j"$jobs"
+        -DFS_BUILD_TESTS=$x86_switch "${launcher[@]}" >/dev/null
+  if [ "$x86_tests" = 1 ]; then
+    cmake --build build/x86 -j"$jobs"
+  else
+    cmake --build build/x86 --target FiscalServer fs_help -j"$jobs"
+  fi
+  echo "build: x86 $(( SECONDS - start )) s"
 fi

@@ -58,12 +58,27 @@ fs_session_start() {
   "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$dir/wineboot.log" 2>&1 9>&-
   "$fs_wineserver" -k >/dev/null 2>&1 || true
   "$fs_wineserver" -w >/dev/null 2>&1 || true
-  "$fs_wineserver" -p 9>&-   # the daemon must not keep the session lock
-  local display
-  display=$(fs_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 9>&- &
-  local xvfb_pid=$!
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  # The daemon must not keep the session lock, nor the output of a test that started the session
+  # (ctest waits for its end of file).
+  "$fs_wineserver" -p </dev/null >/dev/null 2>&1 9>&-
+  # Sessions started side by side (ctest's lanes, other work trees) may pick the same free
+  # number: the one whose Xvfb lost the race tries the next.
+  local display xvfb_pid tries
+  for tries in 1 2 3 4 5; do
+    display=$(fs_free_display) || { echo "wine-session: no free X display" >&2; return 1; }
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 9>&- &
+    xvfb_pid=$!
+    # Ours when its lock file names our Xvfb (it is written before the socket).
+    for _ in $(seq 1 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      [ -e "/tmp/.X11-unix/X$display" ] && [ "$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb_pid" ] && break
+      sleep 0.1
+    done
+    kill -0 "$xvfb_pid" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb_pid" ] && break
+    kill "$xvfb_pid" 2>/dev/null
+    echo "wine-session: display :$display was taken, try $tries" >&2
+    [ "$tries" = 5 ] && return 1
+  done
   # Start Wine's own services now, detached from every pipe: started by the first test they
   # would inherit its output and keep ctest waiting for an end of file that never comes. The
   # display must be there first: the desktop process starts here, and one started without a

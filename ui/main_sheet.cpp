@@ -191,8 +191,10 @@ void CHighColorPropertySheet::ShowRunState() {
   m_stateShown = true;
   m_bShownScanning = scanning;
   m_nShownPorts = ports;
-  g_TrayIcon.SetTooltipText(RunStateTooltip(m_strTitle.Str(), scanning, ports).c_str());
+  // The icon first, the tooltip last: each is a call into the shell, during which this thread
+  // answers other threads' sent messages, so whoever reads the new tooltip finds the new icon too.
   g_TrayIcon.SetIcon(scanning ? g_hIconSmall : m_stoppedIcon.Get());
+  g_TrayIcon.SetTooltipText(RunStateTooltip(m_strTitle.Str(), scanning, ports).c_str());
 }
 
 LRESULT CHighColorPropertySheet::OnTimer(WPARAM wParam, LPARAM) {

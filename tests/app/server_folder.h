@@ -36,8 +36,9 @@ class ServerFolder {
 using testing_support::WindowText;
 inline std::string BoxText(HWND box) { return testing_support::MessageBoxText(box); }
 // A process of its own takes longer to come and go than a window of this one.
-inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
-  return testing_support::WaitUntil(done, timeoutMs, 50);
+inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE()) {
+  return testing_support::WaitUntil(std::string(), done, timeoutMs, 50, file, line);
 }
 
 }  // namespace app_test

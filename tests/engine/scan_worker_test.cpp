@@ -89,7 +89,7 @@ TEST_F(ScanWorker, AFinishingWorkerFilesWhatItsPortCarriesAndEndsWithoutScanning
   auto job = Job(6, "");
   job->bFinishOnly = true;
   const HANDLE thread = Launch(*job);
-  PumpUntil([] { return false; }, 1200);
+  PumpUntil(nullptr, 1200);
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0));  // still retrying
   ASSERT_TRUE(DeleteFileA((m_in / "done").c_str()));
   EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));

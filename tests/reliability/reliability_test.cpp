@@ -44,9 +44,13 @@ size_t OutcomeLines(const std::string& log) {
 const unsigned long kExitCodes[] = {0, 0, 0, 0, 0, 0, 10, 12, 20, 22, 23, 30, 31, 32, 40, 41,
                                     42, 51, 53, 54, 11, 99, 254, 255, 3221225477ul};
 
+// The longest the run's receipts may take to be filed once the last was dropped.
+constexpr DWORD kDrainMs = 400000;
+
 // The server's folders and log are read from outside: a poll every 200 ms is plenty.
-bool WaitUntil(double seconds, const std::function<bool()>& done) {
-  return testing_support::WaitUntil(done, static_cast<DWORD>(seconds * 1000), 200);
+bool WaitUntil(double seconds, const std::function<bool()>& done, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+  return testing_support::WaitUntil(std::string(), done, static_cast<DWORD>(seconds * 1000), 200, file, line);
 }
 
 // Files still waiting in a folder that the job's pattern takes (names outside the code page too).
@@ -185,9 +189,13 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       const std::string marker = root / (id + ".started");
       ASSERT_TRUE(WriteTextFile(path, "#id " + id + "\r\n#sleep 300\r\n#started " + marker + "\r\n"));
       const std::string next = id + "b";
+      // Only then: rewritten before the sender has read it, it is another case (the server cannot
+      // tell which content was printed). A receipt far down a long folder under load waits for
+      // its sender as long as the run may take to drain.
       writers.emplace_back([path, marker, next] {
-        testing_support::WaitUntil([&marker] { return FileExists(marker); }, 30000, 5);
-        WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
+        if (testing_support::WaitUntil("the sender to take " + marker, [&marker] { return FileExists(marker); },
+                                       kDrainMs, 5))
+          WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;
       pathOf[next] = path;
@@ -239,7 +247,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   }
   for (auto& writer : writers) writer.join();
 
-  const bool drained = WaitUntil(400, [&] {
+  const bool drained = WaitUntil(kDrainMs / 1000.0, [&] {
     size_t pending = 0;
     for (const std::string& folder : watched) pending += Pending(folder, ".txt");
     return pending == 0;

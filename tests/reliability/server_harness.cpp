@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/test_kit/wait.h"
+
 using namespace testing_support;
 
 namespace reliability {
@@ -26,8 +28,12 @@ DWORD RunTool(const std::string& commandLine, DWORD timeoutMs, const std::string
   PROCESS_INFORMATION pi = {};
   DWORD code = ~0u;
   if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-    else TerminateProcess(pi.hProcess, 1);
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(pi.hProcess, &code);
+    } else {
+      ReportTimeout("\"" + commandLine + "\" to end", timeoutMs);
+      TerminateProcess(pi.hProcess, 1);
+    }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }

@@ -35,14 +35,16 @@ BOOL CALLBACK MatchCaption(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
-HWND WaitForWindow(const std::string& caption, DWORD timeoutMs) {
+HWND WaitForWindow(const std::string& caption, DWORD timeoutMs, const char* file, int line) {
   CaptionSearch search{&caption, nullptr};
+  const std::string what = "a window captioned \"" + caption + "\"";
   WaitUntil(
+      what,
       [&search] {
         EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
       },
-      timeoutMs, 15);
+      timeoutMs, 15, file, line);
   return search.found;
 }
 
@@ -53,7 +55,8 @@ WindowActor::WindowActor(std::string caption, std::function<void(HWND)> action, 
         m_found = true;
         action(window);
         // Whatever the action did, the window must not outlive the test.
-        if (!WaitUntil([window] { return !IsWindow(window); }, 3000)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        if (!WaitUntil("the window to close after the action", [window] { return !IsWindow(window); }, 3000))
+          PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
       }) {}
 
 WindowActor::~WindowActor() { m_thread.join(); }

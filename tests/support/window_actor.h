@@ -12,7 +12,8 @@ namespace testing_support {
 
 // The first visible top-level window of this process captioned caption, waited for up to
 // timeoutMs; nullptr when none came. Captions are read without sending the window a message.
-HWND WaitForWindow(const std::string& caption, DWORD timeoutMs = 15000);
+HWND WaitForWindow(const std::string& caption, DWORD timeoutMs = 15000, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE());
 
 // Runs action on a helper thread with the first visible window of this process captioned
 // caption, waited for up to waitMs; when the window is still there a while after the action, it

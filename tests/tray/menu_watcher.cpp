@@ -40,7 +40,7 @@ void MenuWatcher::Run() {
       for (int i = 0; i < m_downPresses; ++i) Press(menu, VK_DOWN);
       Press(menu, VK_RETURN);
     }
-    testing_support::WaitUntil([menu] { return ShownMenu() != menu; }, 5000, 10);
+    testing_support::WaitUntil("the pressed menu to close", [menu] { return ShownMenu() != menu; }, 5000, 10);
   }
 }
 

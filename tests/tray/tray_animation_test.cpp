@@ -1,6 +1,7 @@
 // The icon list animated by the frame timer, and the icon from before it coming back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tray_fixture.h"
@@ -16,6 +17,7 @@ class TrayAnimation : public CreatedTray {
     std::vector<HICON> frames;
     HICON last = m_tray.GetIcon();
     PumpUntil(
+        std::to_string(count) + " icon changes, or the animation's end",
         [&] {
           if (m_tray.GetIcon() != last) {
             last = m_tray.GetIcon();

@@ -71,13 +71,12 @@ LRESULT CALLBACK MainWindow::Proc(HWND wnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(wnd, message, wParam, lParam);
 }
 
-void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
-}
+void PumpFor(DWORD ms) { PumpUntil(nullptr, ms); }
 
 bool WaitForTaskbar() {
   static MainWindow first;  // the window whose creation starts Wine's shell
-  return PumpUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }, 20000);
+  return PumpUntil("Wine's taskbar (Shell_TrayWnd)", [] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; },
+                   20000);
 }
 
 bool ShellHasIcon(HWND wnd, UINT id) {

@@ -30,8 +30,10 @@ class TrayThreads : public CreatedTray {
     const DWORD count32 = static_cast<DWORD>(done.size());
     const DWORD wait = WaitForMultipleObjects(count32, done.data(), TRUE, 10000);
     if (wait != WAIT_OBJECT_0) {
+      testing_support::ReportTimeout("the worker threads' tray calls to end without this thread's help", 10000);
       // Workers stuck on this thread: serve them so that they end and can be joined.
-      PumpUntil([&] { return WaitForMultipleObjects(count32, done.data(), TRUE, 0) == WAIT_OBJECT_0; }, 120000);
+      PumpUntil("the worker threads to end with this thread serving them",
+                [&] { return WaitForMultipleObjects(count32, done.data(), TRUE, 0) == WAIT_OBJECT_0; }, 120000);
     }
     for (std::thread& t : threads) t.join();
     for (HANDLE event : done) CloseHandle(event);

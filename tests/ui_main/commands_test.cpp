@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 TEST(MainSheetCommands, SetupPageButtonsAndTrayCommandsReachRunControl) {
   SheetRun run;
   run.Run([&](HWND sheet) {
-    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
     // The Setup page's own buttons: the page passes their commands on to the sheet.
     HWND page = nullptr;
     for (HWND w = FindWindowExA(sheet, nullptr, "#32770", nullptr); w; w = FindWindowExA(sheet, w, "#32770", nullptr))
@@ -44,11 +44,11 @@ TEST(MainSheetCommands, TrayMenuGreysStartOrStopByRunControlsState) {
     run.Run([&](HWND sheet) {
       run.run.SetState(c.scanning, 2);
       PostMessageA(sheet, WM_TRAYNOTIFY, IDR_TRAY_MENU, WM_RBUTTONUP);
-      HWND menu = WaitForWindow(ShownMenu);
+      HWND menu = WaitForWindow(ShownMenu, 15000, "the tray menu");
       ASSERT_NE(nullptr, menu);
       shown = MenuItems(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
       PressKey(menu, VK_ESCAPE);
-      WaitUntil([] { return ShownMenu() == nullptr; });
+      WaitUntil("the tray menu to close", [] { return ShownMenu() == nullptr; });
     });
     std::vector<MenuItemState> expected = {
         {ID_RESTORE, false, true}, {ID_START, false, false}, {ID_STOP, false, false},
@@ -67,11 +67,11 @@ TEST(MainSheetCommands, TrayMenuItemsRunTheirCommands) {
     for (int downs : {2, 4}) {  // "&Start", then "R&estart" (separators are skipped)
       const size_t before = run.run.Calls().size();
       PostMessageA(sheet, WM_TRAYNOTIFY, IDR_TRAY_MENU, WM_RBUTTONUP);
-      HWND menu = WaitForWindow(ShownMenu);
+      HWND menu = WaitForWindow(ShownMenu, 15000, "the tray menu");
       ASSERT_NE(nullptr, menu);
       for (int i = 0; i < downs; ++i) PressKey(menu, VK_DOWN);
       PressKey(menu, VK_RETURN);
-      WaitUntil([&] { return run.run.Calls().size() > before; });
+      WaitUntil("the chosen item's command to reach run control", [&] { return run.run.Calls().size() > before; });
     }
   });
   EXPECT_EQ((Calls{"start page=1 shown=1", "restart", "end"}), run.run.Calls());
@@ -108,7 +108,8 @@ TEST(MainSheetCommands, SwitchesPostTheirCommandsInArgumentOrder) {
     bool shown = true;
     run.Run([&](HWND sheet) {
       PostMessageA(sheet, WM_COMMAND, ID_STOP, 0);
-      WaitUntil([&] { return !run.run.Calls().empty() && run.run.Calls().back() == "stop"; });
+      WaitUntil("the posted Stop to reach run control",
+                [&] { return !run.run.Calls().empty() && run.run.Calls().back() == "stop"; });
       shown = IsWindowVisible(sheet) != FALSE;
     });
     EXPECT_EQ(c.calls, run.run.Calls());
@@ -147,9 +148,12 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
     for (const auto& c : cases) {
       run.run.SetState(c.scanning, c.ports);
       if (c.command) SendCommand(sheet, c.command, 15000);
-      WaitUntil([&] { return g_TrayIcon.GetTooltipText() == c.tip; }, 5000);
+      const std::string what = std::string("the tray's tooltip to read \"") + c.tip + "\"";
+      WaitUntil(what, [&] { return g_TrayIcon.GetTooltipText() == c.tip; }, 5000);
       tips.push_back(g_TrayIcon.GetTooltipText());
-      SendCommand(sheet, 0);  // the icon is the UI thread's: read it after the window has answered
+      // The icon is the UI thread's: read it after the window has answered. The window may answer
+      // from inside the shell call that shows the new tooltip; the icon was set before that call.
+      SendCommand(sheet, 0);
       const std::vector<DWORD> shown = IconPixels(g_TrayIcon.GetIcon());
       restingStopped.push_back(shown == stoppedPixels);
       restingScanning.push_back(g_TrayIcon.GetIcon() == g_hIconSmall);

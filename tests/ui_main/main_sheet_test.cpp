@@ -170,11 +170,11 @@ TEST(MainSheet, EnterHidesIntoTheTrayWithoutApplyingAndRestoreBringsItBack) {
   SheetRun run;
   bool hidden = false, restored = false, noBox = false;
   run.Run([&](HWND sheet) {
-    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
     HWND focus = FocusOfThreadOf(sheet);
     ASSERT_NE(nullptr, focus);
     PressKey(focus, VK_RETURN);
-    hidden = WaitUntil([sheet] { return !IsWindowVisible(sheet); });
+    hidden = WaitUntil("the main window to hide", [sheet] { return !IsWindowVisible(sheet); });
     noBox = FindTitleBox() == nullptr;
     // The tray menu's Restore and a double-click on the icon both bring it back.
     SendCommand(sheet, ID_RESTORE);
@@ -197,7 +197,7 @@ TEST(MainSheet, DoubleClickOnTheTrayIconRestoresASingleClickDoesNothing) {
     Sleep(300);
     afterSingle = IsWindowVisible(sheet) != FALSE;
     SendMessageA(sheet, WM_TRAYNOTIFY, IDR_TRAY_MENU, WM_LBUTTONDBLCLK);
-    afterDouble = WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    afterDouble = WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
   });
   EXPECT_FALSE(afterSingle);
   EXPECT_TRUE(afterDouble);
@@ -220,14 +220,14 @@ TEST(MainSheet, TheQuitQuestionAnsweredNoKeepsTheWindowAndYesEndsIt) {
     std::string firstQuestion, secondQuestion;
     bool stayedAfterNo = false, goneAfterYes = false, askedOnce = false;
     const INT_PTR result = run.Run([&](HWND sheet) {
-      WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+      WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
       way.ask(sheet);
       firstQuestion = AnswerBox(IDNO);
       Sleep(200);
       stayedAfterNo = IsWindow(sheet) && IsWindowVisible(sheet);
       way.ask(sheet);
       secondQuestion = AnswerBox(IDYES);
-      goneAfterYes = WaitUntil([sheet] { return !IsWindow(sheet); });
+      goneAfterYes = WaitUntil("the main window to close", [sheet] { return !IsWindow(sheet); });
       askedOnce = FindTitleBox() == nullptr;
     });
     EXPECT_EQ(kQuitQuestion, firstQuestion);
@@ -255,14 +255,14 @@ TEST(MainSheet, EnterOnTheQuitQuestionAnswersNo) {
     int focused = 0;
     bool boxGone = false, stayed = false;
     run.Run([&](HWND sheet) {
-      WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+      WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
       way.ask(sheet);
-      HWND box = WaitForWindow(FindTitleBox);
+      HWND box = WaitForWindow(FindTitleBox, 15000, "the quit question");
       ASSERT_NE(nullptr, box);
       HWND focus = FocusOfThreadOf(box);
       focused = GetDlgCtrlID(focus);
       PressKey(focus, VK_RETURN);
-      boxGone = WaitUntil([box] { return !IsWindow(box); });
+      boxGone = WaitUntil("the quit question to close", [box] { return !IsWindow(box); });
       SendCommand(sheet, 0);
       stayed = IsWindow(sheet) && IsWindowVisible(sheet);
     });
@@ -292,7 +292,7 @@ TEST(MainSheet, TrayExitClosesTheWindowAsCancelled) {
     PostMessageA(sheet, WM_COMMAND, ID_EXIT, 0);
     // Whether the system's sheet turns the close into its Cancel button (and so asks) is its
     // own affair; a question, if one comes, is answered Yes.
-    gone = WaitUntil([sheet] {
+    gone = WaitUntil("the main window to close", [sheet] {
       if (HWND box = FindTitleBox()) PostMessageA(box, WM_COMMAND, IDYES, 0);
       return !IsWindow(sheet);
     });
@@ -315,11 +315,11 @@ TEST(MainSheet, F1OpensTheHelpFileLikeTheHelpButton) {
   AfxGetApp()->SetHelpFilePath("C:\\SHOP\\FISCALSERVER.CHM");
   SheetRun run;
   run.Run([&](HWND sheet) {
-    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
     HWND focus = FocusOfThreadOf(sheet);
     ASSERT_NE(nullptr, focus);
     PressKey(focus, VK_F1);
-    WaitUntil([&] { return run.sheet.helpRequests.load() > 0; }, 5000);
+    WaitUntil("a request to open the help file", [&] { return run.sheet.helpRequests.load() > 0; }, 5000);
   });
   EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);
 }
@@ -330,13 +330,13 @@ TEST(MainSheet, AboutBoxShowsTheTitleAndClosesWithOk) {
   bool hasIcon = false, closed = false;
   run.Run([&](HWND sheet) {
     PostMessageA(sheet, WM_COMMAND, ID_ABOUT, 0);
-    HWND about = WaitForWindow([] { return FindCaption("About ..."); });
+    HWND about = WaitForWindow([] { return FindCaption("About ..."); }, 15000, "the About box");
     ASSERT_NE(nullptr, about);
     firstLine = WindowText(GetDlgItem(about, IDC_ABOUT_TITLE));
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       if (SendMessageA(child, STM_GETICON, 0, 0)) hasIcon = true;
     PostMessageA(about, WM_COMMAND, IDOK, 0);
-    closed = WaitUntil([about] { return !IsWindow(about); });
+    closed = WaitUntil("the About box to close", [about] { return !IsWindow(about); });
   });
   EXPECT_EQ(kTitle, firstLine);
   EXPECT_TRUE(hasIcon);

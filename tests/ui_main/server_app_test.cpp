@@ -75,7 +75,7 @@ TEST(ServerApp, SecondInstanceShowsMessage109AndBuildsNoWindow) {
     std::string text, caption;
     bool sheetSeen = false;
     std::thread helper([&] {
-      HWND box = WaitForWindow(FindTitleBox);
+      HWND box = WaitForWindow(FindTitleBox, 15000, "a message box captioned with the title");
       if (!box) return;
       caption = WindowText(box);
       sheetSeen = FindMainSheet() != nullptr;
@@ -98,9 +98,9 @@ TEST(ServerApp, RunsSetupThenLogHoldingTheGuardAndReleasesItAtTheEnd) {
   std::string tabs[2];
   bool guardedWhileRunning = false, helpShown = false;
   std::thread helper([&] {
-    HWND sheet = WaitForWindow(FindMainSheet);
+    HWND sheet = WaitForWindow(FindMainSheet, 15000, "the main window");
     if (!sheet) return;
-    WaitUntil([sheet] { return IsWindowVisible(sheet) != FALSE; });
+    WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
     HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
     for (int i = 0; i < 2; ++i) tabs[i] = TabText(tab, i);
     guardedWhileRunning = GuardExists();

@@ -5,6 +5,7 @@
 
 #include "classlib/win_app.h"
 #include "res/resource.h"
+#include "tools/test_kit/wait.h"
 #include "window_probe.h"
 
 namespace ui_main_test {
@@ -52,11 +53,12 @@ SheetRun::SheetRun(std::vector<std::string> arguments)
 INT_PTR SheetRun::Run(const std::function<void(HWND)>& script) {
   sheet.initialised = false;
   std::thread helper([this, &script] {
-    HWND main = WaitForWindow(FindMainSheet);
-    if (!main || !WaitUntil([this] { return sheet.initialised.load(); })) return;
+    HWND main = WaitForWindow(FindMainSheet, 15000, "the main window");
+    if (!main || !WaitUntil("the main window's initialisation", [this] { return sheet.initialised.load(); })) return;
     // Answered once the modal loop runs.
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
+    if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer))
+      testing_support::ReportTimeout("the main window's message loop to answer", 15000);
     script(main);
     // Whatever the script left: quit as a user does, answering every question Yes.
     const DWORD start = GetTickCount();
@@ -71,7 +73,10 @@ INT_PTR SheetRun::Run(const std::function<void(HWND)>& script) {
       }
       Sleep(50);
     }
-    if (IsWindow(main)) PostMessageA(main, WM_CLOSE, 0, 0);
+    if (IsWindow(main)) {
+      testing_support::ReportTimeout("the main window to close after Exit and Yes", 30000);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    }
   });
   const INT_PTR result = sheet.DoModal();
   helper.join();
@@ -79,11 +84,11 @@ INT_PTR SheetRun::Run(const std::function<void(HWND)>& script) {
 }
 
 std::string AnswerBox(int button, DWORD timeoutMs) {
-  HWND box = WaitForWindow(FindTitleBox, timeoutMs);
+  HWND box = WaitForWindow(FindTitleBox, timeoutMs, "a message box captioned with the title");
   if (!box) return "";
   const std::string text = BoxText(box);
   PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-  WaitUntil([box] { return !IsWindow(box); }, timeoutMs);
+  WaitUntil("the answered box to close", [box] { return !IsWindow(box); }, timeoutMs);
   return text;
 }
 

@@ -31,9 +31,10 @@ HWND FindCaption(const char* caption) {
   return nullptr;
 }
 
-HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs) {
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs, const std::string& what, const char* file,
+                   int line) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = find()) != nullptr; }, timeoutMs);
+  WaitUntil(what, [&] { return (found = find()) != nullptr; }, timeoutMs, 20, file, line);
   return found;
 }
 

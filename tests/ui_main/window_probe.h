@@ -27,7 +27,9 @@ using testing_support::WaitUntil;
 using testing_support::WindowText;
 inline std::string BoxText(HWND box) { return testing_support::MessageBoxText(box); }
 
-HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 15000);
+// what names the window in the message a timeout prints.
+HWND WaitForWindow(const std::function<HWND()>& find, DWORD timeoutMs = 15000, const std::string& what = std::string(),
+                   const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 using testing_support::MenuItems;
 using testing_support::MenuItemState;

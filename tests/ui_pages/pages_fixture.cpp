@@ -131,7 +131,7 @@ void MessageBoxRecorder::Run() {
     const LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
     const WPARAM button = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
     PostMessageA(box, WM_COMMAND, button, 0);
-    testing_support::WaitUntil([box] { return !IsWindow(box); }, 5000, 10);
+    testing_support::WaitUntil("the answered message box to close", [box] { return !IsWindow(box); }, 5000, 10);
   }
 }
 
@@ -154,7 +154,9 @@ std::string ComboSelection(HWND combo) {
   return text;
 }
 
-void Pump(DWORD ms, const std::function<bool()>& done) { testing_support::PumpUntil(done, ms); }
+void Pump(DWORD ms, const std::function<bool()>& done, const char* file, int line) {
+  testing_support::PumpUntil(std::string(), done, ms, file, line);
+}
 
 void Click(const CWnd& dialog, int id) {
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id).m_hWnd));

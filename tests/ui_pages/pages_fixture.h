@@ -106,7 +106,8 @@ std::vector<std::string> ComboItems(HWND combo);
 std::string ComboSelection(HWND combo);
 
 // Dispatches this thread's messages for about ms milliseconds, or until done() holds.
-void Pump(DWORD ms, const std::function<bool()>& done = nullptr);
+void Pump(DWORD ms, const std::function<bool()>& done = nullptr, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE());
 
 // What a click on a dialog's button sends: the button's own BN_CLICKED to the dialog.
 void Click(const CWnd& dialog, int id);

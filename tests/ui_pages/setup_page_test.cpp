@@ -91,6 +91,7 @@ std::function<void(HWND)> Answer(PortDialogSeen& seen, std::string choose, std::
       if (box && testing_support::MessageBoxText(box).find(missing.Str()) != std::string::npos)
         PostMessageA(box, WM_COMMAND, IDYES, 0);
     }
+    if (IsWindow(dialog)) testing_support::ReportTimeout("the port dialog to close after OK", 10000);
   };
 }
 

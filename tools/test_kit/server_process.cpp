@@ -5,6 +5,7 @@
 
 #include "tools/server_window/server_window.h"
 #include "tools/test_kit/files.h"
+#include "tools/test_kit/wait.h"
 
 namespace testing_support {
 
@@ -52,7 +53,8 @@ void ServerProcess::Terminate(UINT exitCode) {
   if (!m_process.hProcess) return;
   if (Running()) {
     TerminateProcess(m_process.hProcess, exitCode);
-    WaitForSingleObject(m_process.hProcess, 10000);
+    if (WaitForSingleObject(m_process.hProcess, 10000) != WAIT_OBJECT_0)
+      ReportTimeout("the terminated server process to end", 10000);
   }
   CloseHandle(m_process.hThread);
   CloseHandle(m_process.hProcess);
@@ -68,15 +70,26 @@ HWND ServerProcess::TitleBox() const {
   return box && IsWindowVisible(box) ? box : nullptr;
 }
 
-bool ServerProcess::WaitForMainWindow(DWORD timeoutMs) {
-  return m_process.hProcess && server_window::WaitForMainWindow(timeoutMs / 1000.0, m_process.dwProcessId);
+bool ServerProcess::WaitForMainWindow(DWORD timeoutMs, const char* file, int line) {
+  if (!m_process.hProcess) return false;
+  if (server_window::WaitForMainWindow(timeoutMs / 1000.0, m_process.dwProcessId)) return true;
+  ReportTimeout("the server's main window", timeoutMs, file, line);
+  return false;
 }
 
-bool ServerProcess::Command(int id, DWORD timeoutMs) {
-  return m_process.hProcess && server_window::SendCommand(id, timeoutMs, m_process.dwProcessId);
+bool ServerProcess::Command(int id, DWORD timeoutMs, const char* file, int line) {
+  if (!m_process.hProcess) return false;
+  if (server_window::SendCommand(id, timeoutMs, m_process.dwProcessId)) return true;
+  ReportTimeout("the server to handle command " + std::to_string(id), timeoutMs, file, line);
+  return false;
 }
 
-bool ServerProcess::Apply() { return m_process.hProcess && server_window::Apply(m_process.dwProcessId); }
+bool ServerProcess::Apply(const char* file, int line) {
+  if (!m_process.hProcess) return false;
+  if (server_window::Apply(m_process.dwProcessId)) return true;
+  ReportTimeout("the server's Setup page to show and its Apply to be handled", 15000, file, line);
+  return false;
+}
 
 std::string ServerProcess::LogText() {
   std::string text;
@@ -93,6 +106,7 @@ bool ServerProcess::Close(DWORD timeoutMs) {
     if (HWND box = TitleBox()) PostMessageA(box, WM_COMMAND, IDYES, 0);
     Sleep(50);
   }
+  if (Running()) ReportTimeout("the server to end after its close and the quit question's Yes", timeoutMs);
   return WaitForExit(0);
 }
 

@@ -36,12 +36,12 @@ class ServerProcess {
   HWND MainWindow() const;
   // A message box of the process captioned with the title.
   HWND TitleBox() const;
-  bool WaitForMainWindow(DWORD timeoutMs);
+  bool WaitForMainWindow(DWORD timeoutMs, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
   // Sends a menu command (32772 Start, 32773 Stop, 32784 Restart); true once it was handled.
-  bool Command(int id, DWORD timeoutMs = 90000);
+  bool Command(int id, DWORD timeoutMs = 90000, const char* file = __builtin_FILE(), int line = __builtin_LINE());
   // Marks the Setup page changed and presses Apply.
-  bool Apply();
+  bool Apply(const char* file = __builtin_FILE(), int line = __builtin_LINE());
   // The log view's text; empty when there is none.
   std::string LogText();
 
