@@ -144,7 +144,7 @@ TEST_F(RunControlRecovery, EachPlaceTheServerCanDieAtIsFinishedWithoutASecondPri
     const bool byCode = c.byExitCodeWhenKnown && exitCodeKnown;
     m_run->OnStart(Request({{"COM3", folder}}));
     ASSERT_TRUE(Settled(folder, "r.txt", byCode ? "done" : c.bin));
-    PumpUntil([] { return false; }, 700);
+    PumpUntil(nullptr, 700);
     m_run->OnStop();
     // The stand-in journals a run when it ends: wait for the one the test started, if any.
     EXPECT_TRUE(PumpUntil([&] { return Journal().size() >= runsBefore + c.senderRuns; }));
@@ -213,7 +213,7 @@ TEST_F(RunControlRecovery, ASecondServerOnTheSameJournalDoesNotScan) {
   ASSERT_EQ(JournalOpening::kOpen, other.OpenJournal().opening);
   m_run->OnStart(Request({{"COM3", folder}}));
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
-  PumpUntil([] { return false; }, 1200);
+  PumpUntil(nullptr, 1200);
   EXPECT_TRUE(Journal().empty());
   EXPECT_TRUE(FileExists(folder + "r.txt"));
   EXPECT_EQ(1u, CountLines("- red The receipt journal \"" + JournalPath() + "\" is in use by another program, most "

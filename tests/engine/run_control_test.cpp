@@ -37,7 +37,7 @@ TEST_F(RunControlTest, StartWithAnEmptyTableKeepsTheLogFileAndStartsNothing) {
   StartRequest request = Request({});
   request.strLogFile = log;
   m_run->OnStart(request);
-  PumpUntil([] { return false; }, 700);
+  PumpUntil(nullptr, 700);
   EXPECT_EQ(1, m_logPageShown);
   EXPECT_EQ("an earlier run\r\n", ReadTextFile(log));
   EXPECT_EQ("", m_view.Text());
@@ -159,7 +159,7 @@ TEST_F(RunControlTest, TwoStartsInARowStartOneSetOfWorkers) {
   m_run->OnStart(request);
   m_run->OnStart(request);
   ASSERT_TRUE(WaitForLines("COM1 green File successfully sent!", 2));
-  PumpUntil([] { return false; }, 1200);
+  PumpUntil(nullptr, 1200);
   EXPECT_EQ(1u, CountLines("COM1 navy Scanning started"));
   EXPECT_EQ(2u, Journal().size());
   EXPECT_EQ(1, m_logPageShown);
@@ -177,7 +177,7 @@ TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce)
 
   m_run->OnStart(request);
   ASSERT_TRUE(WaitForLines("COM3 green File successfully sent!", 1));
-  PumpUntil([] { return false; }, 1200);
+  PumpUntil(nullptr, 1200);
   EXPECT_EQ(1u, Journal().size());
   EXPECT_EQ((std::vector<std::string>{"slow.txt"}), ListFiles(folder + "done"));
   EXPECT_TRUE(ListFiles(folder).empty());
@@ -221,7 +221,7 @@ TEST_F(RunControlTest, StopWhileWorkersWriteLinesEndsThemAllWithoutForce) {
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
   // Nothing sent twice, nothing lost: every send is filed, or handed over to the next Start.
   const size_t handedOver = m_run->Ledger().CountIn(ReceiptState::kRunning);
-  PumpUntil([] { return false; }, 1000);
+  PumpUntil(nullptr, 1000);
   size_t filed = 0;
   for (const auto& folder : m_folders) filed += ListFiles(*folder / "done").size();
   const auto runs = Journal();
@@ -243,7 +243,7 @@ TEST_F(RunControlTest, AMissingSenderEndsOnlyTheWorkerThatMetIt) {
   // The other worker still scans: it tries the file dropped into its folder now.
   ASSERT_TRUE(WriteTextFile(empty + "b.txt", ReceiptText()));
   ASSERT_TRUE(WaitForLines("COM2 red Error executing vintrawin.exe!", 1));
-  PumpUntil([] { return false; }, 1200);
+  PumpUntil(nullptr, 1200);
   EXPECT_EQ(1u, CountLines("COM1 red Error executing vintrawin.exe!"));
   EXPECT_TRUE(FileExists(withFile + "a.txt"));
   m_run->OnStop();
@@ -376,7 +376,7 @@ TEST_F(RunControlTest, SendsLeftOpenByAnEarlierRunAreFiledAndNeverSentAgain) {
     return ListFiles(folder + "done").size() == 1 && ListFiles(folder + "error").size() == 3 &&
            ListFiles(folder).empty() && m_run->Ledger().Count() == 0 && interruptedLines() >= 3;
   }));
-  PumpUntil([] { return false; }, 300);
+  PumpUntil(nullptr, 300);
   m_run->OnStop();
   EXPECT_EQ((std::vector<std::string>{"printed.txt"}), ListFiles(folder + "done"));
   EXPECT_EQ((std::vector<std::string>{"interrupted.txt", "nack.txt", "rewritten.txt"}), ListFiles(folder + "error"));
@@ -496,7 +496,7 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     SetEvent(release.Get());
     ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
     const size_t lines = m_view.Lines().size();
-    PumpUntil([] { return false; }, 700);
+    PumpUntil(nullptr, 700);
     m_run->OnStop();
     EXPECT_EQ(lines, m_view.Lines().size()) << "the worker left behind said something after its call returned";
     EXPECT_EQ(sendsBefore + 3, Journal().size());

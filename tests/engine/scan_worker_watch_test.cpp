@@ -138,7 +138,7 @@ TEST_F(ScanWorkerWatch, AReceiptWrittenInStepsIsSentWholeWhenItsPausesAreShorter
         if (line < 4) Sleep(c.pauseMs);
       }
     });
-    PumpUntil([&] { return false; }, 4 * c.pauseMs);
+    PumpUntil(nullptr, 4 * c.pauseMs);
     till.join();
     ASSERT_TRUE(PumpUntil([&] { return ListFiles(m_in.Path()).empty(); }));
     const auto runs = Journal();
