@@ -27,7 +27,9 @@ void FormatLogStamp(char* out, size_t room, const SYSTEMTIME& time, int nPort);
 void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF colour);
 
 // One whole log event under g_csLog: with bStamp the maroon timestamp prefix, then the text, as
-// one step in the view; the log file has it on the disk when this returns. On the view's own
+// one step in the view; the log file has it on the disk when this returns. A log file that
+// cannot be written is said once in the view (and again when it can be); a red line counts as a
+// problem for the tray. On the view's own
 // thread only while no worker runs: a worker holding g_csLog may wait for that thread.
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp);
 
@@ -49,7 +51,16 @@ struct LogTarget {
   bool Silenced() const { return pSilenced && pSilenced->load(); }
 };
 
-// LogEvent for the target's port.
+// The red lines since ForgetProblems: how many, and the local time of the first. The tray shows
+// them until someone opens the window.
+struct ProblemsSince {
+  LONG nCount = 0;
+  SYSTEMTIME first = {};
+};
+ProblemsSince ProblemsSaid();
+void ForgetProblems();
+
+// LogEvent for the target's port; a red line also shows as a balloon when the target asks for them.
 void LogEvent(const LogTarget& log, const std::string& text, COLORREF colour, bool bStamp = true);
 // The text as a tray balloon, when the target asks for balloons and there is a tray.
 void ShowErrorBalloon(const LogTarget& log, const std::string& text);

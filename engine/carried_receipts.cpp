@@ -14,7 +14,7 @@ bool FinishRunning(const LogTarget& log, Receipt& receipt, const CarryWork& work
     LogEvent(log, "Still sending file: \"" + receipt.file.strSent + "\"\r\n", kLogBlack);
     receipt.bStillSendingSaid = true;
   }
-  if (!work.waitForSender(receipt.hProcess.Get())) return false;
+  if (!work.waitForSender(receipt)) return false;
   DWORD code = 0;
   DWORD sysError = 0;
   if (!GetExitCodeProcess(receipt.hProcess.Get(), &code)) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/activity_log.h"
+#include "engine/receipt.h"
 
 class CReceiptLedger;
 
@@ -22,8 +23,9 @@ struct CarryWork {
   CReceiptLedger* pLedger = nullptr;
   const void* pOwner = nullptr;  // who holds the receipts while they are worked on
   LogTarget log;                 // its port is each receipt's own
-  // Waits for a running sender: true once it has ended, false when the stop or the deadline came.
-  std::function<bool(HANDLE process)> waitForSender;
+  // Waits for a receipt's running sender: true once it has ended, false when the stop or the
+  // deadline came.
+  std::function<bool(Receipt& receipt)> waitForSender;
 };
 
 CarryResult FinishCarried(int nPort, const CarryWork& work);

@@ -15,7 +15,7 @@ class CReceiptLedger;
 enum class Concluded {
   kFiled,          // out of the server's hands: its record is gone
   kKept,           // it could not be filed yet: its record stays with the caller, unfiled
-  kSenderMissing,  // the sender could not be started: the file stays, its record is gone, the worker ends
+  kSenderMissing,  // the sender could not be started: the file stays, its record is gone
 };
 
 // Records the outcome of a sender run (code and system error as the sender runner gives them),

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "classlib/scoped_handle.h"
+#include "engine/file_write.h"
 
 enum class JournalOpening {
   kOpen,           // open for this process, its text read
   kHeldByAnother,  // another program writes it: most likely another server of this folder
   kCannotOpen,     // it cannot be opened for writing; the error says why
 };
-
-// How the journal writes its bytes; tests stand a disk that refuses them (full, gone) in.
-using FileWriteFn = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
 
 class CReceiptJournal {
  public:

@@ -43,8 +43,22 @@ void SayWaiting(const LogTarget& log, CWorkerState& state, const ReceiptFile& fi
                       reason);
 }
 
-// The sender runs; returns once it has ended or the stop has come.
-PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine, CWorkerState& state) {
+// A sender that cannot be started: its lines, unless they were said less than 10 minutes ago; the
+// file stays where it is, and the worker tries again after a pause.
+void SenderNotStarted(const LogTarget& log, Receipt& receipt, DWORD sysError, bool said, CWorkerState& state) {
+  if (said) {
+    ConcludeSend(log, receipt, kSenderNotStarted, sysError, state.Ledger());
+  } else {
+    state.Ledger().Filed(receipt, "unsent");
+  }
+  state.senderTrouble.Failed(GetTickCount(), said);
+}
+
+// The sender runs; returns once it has ended or the stop has come. announce: the "Sending file"
+// line, said already unless the sender failed to start a moment ago (then it is said once the
+// sender has started, so that a till whose sender is missing gets one set of lines, not a flood).
+PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine, const std::string& announce,
+                      bool announced, CWorkerState& state) {
   CReceiptLedger& ledger = state.Ledger();
   // On the disk before the sender starts: if the server dies during the print, the next start
   // knows that this receipt may have printed and does not send it again.
@@ -57,12 +71,20 @@ PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine,
   CHandle process;
   DWORD sysError = 0;
   if (!StartSender(commandLine, &process, &sysError)) {
-    ConcludeSend(log, receipt, kSenderNotStarted, sysError, ledger);
+    SenderNotStarted(log, receipt, sysError, announced, state);
     return PassResult::kSenderMissing;
+  }
+  if (state.senderTrouble.Failing()) {
+    if (!announced) LogEvent(log, announce, kLogBlack);
+    LogEvent(log, "vintrawin.exe can be started again\r\n", kLogNavy);
+    state.senderTrouble.Started();
   }
   ledger.Running(receipt, std::move(process));
   bool stopped = false;
-  const DWORD code = WaitForSender(receipt.hProcess.Get(), &sysError, state.StopEvent(), &stopped);
+  LongRun longRun;
+  longRun.nAfterMs = state.nLongSenderMs;
+  longRun.say = [&log, &receipt] { SayLongRun(log, receipt); };
+  const DWORD code = WaitForSender(receipt.hProcess.Get(), &sysError, state.StopEvent(), &stopped, &longRun);
   if (stopped) {
     // It prints on; whoever runs for this port next waits for it.
     ledger.PutBack(receipt);
@@ -139,10 +161,15 @@ PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstrin
     state.Ledger().Release(*receipt);
     return PassResult::kStopped;
   }
-  char message[kMessageRoom];
-  std::snprintf(message, sizeof(message), "Sending file: \"%s\"\r\n", full);
-  LogEvent(log, message, kLogBlack);
-  return RunClaimed(log, *receipt, commandLine, state);
+  const std::string announce = "Sending file: \"" + std::string(full) + "\"\r\n";
+  const bool announced = state.senderTrouble.SayNow(GetTickCount());
+  if (announced) LogEvent(log, announce, kLogBlack);
+  return RunClaimed(log, *receipt, commandLine, announce, announced, state);
+}
+
+void SayLongRun(const LogTarget& log, const Receipt& receipt) {
+  LogProblem(log, "vintrawin.exe has been running for more than 5 minutes on \"" + receipt.file.strSent +
+                      "\": look at the printer and at the sender's window\r\n");
 }
 
 void SayJournalNews(const LogTarget& log, CReceiptLedger& ledger) {

@@ -7,17 +7,21 @@
 #include <string>
 
 #include "engine/activity_log.h"
+#include "engine/receipt.h"
 #include "engine/worker_state.h"
 
 enum class PassResult {
   kCompleted,      // the search is exhausted
-  kSenderMissing,  // the sender could not be started: the worker ends with exit code 2
+  kSenderMissing,  // the sender could not be started: the worker pauses before it tries again
   kStopped,        // the stop came; a sender still running stays in the ledger for the port
 };
 
 // base: the scan path's base folder in ANSI; wideBase the same in wide characters.
 PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstring& wideBase,
                        const WIN32_FIND_DATAW& found, CWorkerState& state);
+
+// Says, once, that a sender has been running for long (a dialog of its own that nobody sees).
+void SayLongRun(const LogTarget& log, const Receipt& receipt);
 
 // Says what the journal's writing has become since it was last said: a failure in red (with its
 // balloon), writing that works again in navy.

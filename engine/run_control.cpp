@@ -67,6 +67,13 @@ CRunControl::~CRunControl() {
   }
 }
 
+int CRunControl::PrintingPorts() const {
+  if (m_state != RunState::kRunning) return 0;
+  return static_cast<int>(std::count_if(std::begin(m_hScanThreads), std::end(m_hScanThreads), [](const WorkerThread& worker) {
+    return worker.job && worker.job->bPrinting.load() && WaitForSingleObject(worker.hThread.Get(), 0) == WAIT_TIMEOUT;
+  }));
+}
+
 size_t CRunControl::LeftBehind() const {
   return static_cast<size_t>(std::count_if(m_leftBehind.begin(), m_leftBehind.end(), [](const WorkerThread& worker) {
     return WaitForSingleObject(worker.hThread.Get(), 0) != WAIT_OBJECT_0;
@@ -78,6 +85,7 @@ LogTarget CRunControl::RunLog(int nPort) const {
   log.nPort = nPort;
   log.pLogView = g_pLogView;
   log.pLogFile = m_pRun ? m_pRun->pLogFile.get() : nullptr;
+  log.bBalloon = m_bBalloon;
   return log;
 }
 
@@ -95,6 +103,9 @@ void CRunControl::OnStart(const StartRequest& request) {
     m_pRun->pLedger = m_pLedger;
     m_pRun->pLogFile = OpenLogFile(request.strLogFile);
     m_pRun->hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    m_pRun->strServerFolder = request.strServerFolder.empty() ? FolderOfPath(RunningExecutablePath().c_str())
+                                                               : request.strServerFolder;
+    m_bBalloon = request.bBalloon;
     // An unplugged adapter is not dropped silently.
     for (const int nPort : request.absentPorts) LogEvent(RunLog(nPort), "not scanned: port not present\r\n", kLogRed);
     if (!m_pRun->hStop) {
@@ -149,8 +160,8 @@ void CRunControl::EndScanning() {
   work.pLedger = m_pLedger.get();
   work.pOwner = this;
   work.log = RunLog();
-  work.waitForSender = [deadline](HANDLE process) {
-    return WaitHandlingSentMessages({process}, RemainingUntil(deadline)).empty();
+  work.waitForSender = [deadline](Receipt& receipt) {
+    return WaitHandlingSentMessages({receipt.hProcess.Get()}, RemainingUntil(deadline)).empty();
   };
   FinishCarried(kEveryPort, work);
   m_pRun.reset();

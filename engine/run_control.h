@@ -24,6 +24,7 @@ struct StartRequest {
   bool bBalloon = false;
   std::function<void()> showLogPage;  // brings the Log page to the front; may be empty
   std::string strSenderPath;          // empty: vintrawin.exe beside the running server
+  std::string strServerFolder;        // what relative paths are taken against; empty: the server's own folder
   std::vector<int> absentPorts;       // stored jobs whose port is not on the machine: logged, not scanned
   // How long a file must keep its size and last write before it is taken; 0: at once.
   DWORD nQuietMs = kDefaultQuietMs;
@@ -70,6 +71,9 @@ class CRunControl {
   const CReceiptLedger& Ledger() const { return *m_pLedger; }
   // Workers left behind by a Stop that have not ended yet.
   size_t LeftBehind() const;
+  // The rows of the running Start whose port prints now: its worker runs and is not pausing for a
+  // sender that cannot be started. 0 when scanning does not run.
+  int PrintingPorts() const;
 
  private:
   void InitScanning(const std::string& senderPath);
@@ -94,6 +98,7 @@ class CRunControl {
   std::shared_ptr<ScanRun> m_pRun;  // of the last Start
   std::unique_ptr<CLogViewWriter> m_pLogWriter;
   RunState m_state = RunState::kIdle;
+  bool m_bBalloon = false;  // of the running Start, for run control's own lines
   // Start, Stop and the window's end wait handling sent messages, so a command sent from outside
   // can arrive in the middle of one: a Start then is ignored, a Stop carried out afterwards.
   bool m_bInTransition = false;

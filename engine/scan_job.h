@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "engine/activity_log.h"
 #include "engine/folder_watch.h"
@@ -23,6 +24,7 @@ struct ScanRun {
   CHandle hStop;                            // signalled by Stop; never reset
   std::shared_ptr<CLogFile> pLogFile;       // null when no log file is written
   std::shared_ptr<CReceiptLedger> pLedger;  // the process's one ledger
+  std::string strServerFolder;              // what a relative path in a job is taken against
 };
 
 struct ScanJob {
@@ -42,6 +44,8 @@ struct ScanJob {
   FolderWatchSettings watch;
   // Set when Stop gave up waiting for it: what it still does after that is not said.
   std::atomic<bool> bLeftBehind{false};
+  // Its port prints: the worker has begun, and no pause for a sender that cannot be started.
+  std::atomic<bool> bPrinting{false};
   CWorkerState state;
 
   LogTarget Log() const {

@@ -66,3 +66,9 @@ bool ScanPathFolder(const std::string& scanPath, std::string* folder) {
   *folder = base;
   return true;
 }
+
+std::string ResolveScanPath(const std::string& scanPath, const std::string& folder) {
+  const bool rooted = !scanPath.empty() && IsSeparator(scanPath[0]);
+  const bool drive = scanPath.size() >= 2 && !IsDBCSLeadByte(static_cast<BYTE>(scanPath[0])) && scanPath[1] == ':';
+  return rooted || drive || folder.empty() ? scanPath : folder + scanPath;
+}

@@ -22,6 +22,10 @@ bool IsWildcardPath(const char* scanPath);
 // False when either would not fit in MAX_PATH characters.
 bool SplitScanPath(const char* scanPath, char (&base)[MAX_PATH], char (&search)[MAX_PATH]);
 
+// A relative scan path ("in", "*.txt", "tills\\one") taken against a folder (ending in a
+// separator); one with a drive or starting at a root stays as it is.
+std::string ResolveScanPath(const std::string& scanPath, const std::string& folder);
+
 // The folder a scan path lists, the one place that says it for the workers, the folder watch and
 // the port dialog: its base folder ("C:\in\" for C:\in, C:\in\ and C:\in\*.txt; "C:" for
 // C:*.txt; "" for *.txt, the server's current directory). False for a path too long to list.

@@ -11,17 +11,23 @@
 
 namespace {
 
-// Waits for a sender the port carries, as for one this worker started: the stop ends the wait.
+// Waits for a sender the port carries, as for one this worker started: the stop ends the wait,
+// a long run is said.
 CarryWork CarryWorkOf(ScanJob& job) {
   CarryWork work;
   work.pLedger = &job.state.Ledger();
   work.pOwner = job.state.Owner();
   work.log = job.Log();
   const HANDLE stop = job.state.StopEvent();
-  work.waitForSender = [stop](HANDLE process) {
+  const DWORD longMs = job.state.nLongSenderMs;
+  const LogTarget log = work.log;
+  work.waitForSender = [stop, longMs, log](Receipt& receipt) {
     DWORD sysError = 0;
     bool stopped = false;
-    WaitForSender(process, &sysError, stop, &stopped);
+    LongRun longRun;
+    longRun.nAfterMs = longMs;
+    longRun.say = [&log, &receipt] { SayLongRun(log.ForPort(receipt.file.nPort), receipt); };
+    WaitForSender(receipt.hProcess.Get(), &sysError, stop, &stopped, &longRun);
     return !stopped;
   };
   return work;
@@ -37,9 +43,13 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
     LONG idle = 0;
     g_bScanning.compare_exchange_strong(idle, 1);
     LogEvent(log, "Scanning started\r\n", kLogNavy);
+    job.bPrinting = true;
   }
   const CarryWork carry = CarryWorkOf(job);
-  const std::vector<std::string> pieces = SplitPaths(job.szPaths);
+  // A relative path names a folder beside the server, never the process's current directory
+  // (which a file dialog may change).
+  std::vector<std::string> pieces = SplitPaths(job.szPaths);
+  for (std::string& piece : pieces) piece = ResolveScanPath(piece, job.run->strServerFolder);
   CFolderWatch watch(WatchedFoldersOf(pieces), job.watch, kScanCycleMs);
   std::vector<bool> due;
   for (;;) {
@@ -57,9 +67,20 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
       // A file not quiet yet, or held by its writer, is looked at again soon: a writer closing its
       // file wakes no notification under every system.
       if (job.state.nWaiting) watch.ListSoon(i);
-      if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;
       if (result == PassResult::kStopped) return kWorkerEnded;
+      if (result == PassResult::kSenderMissing) {
+        // The file stays; the start is tried again after a pause, and the port counts as not
+        // printing meanwhile.
+        job.bPrinting = false;
+        if (WaitForSingleObject(job.state.StopEvent(), job.state.senderTrouble.PauseMs()) == WAIT_OBJECT_0) {
+          return kWorkerEnded;
+        }
+        job.bPrinting = true;
+        watch.ListSoon(i);
+        break;
+      }
     }
   }
+  job.bPrinting = false;
   return kWorkerEnded;
 }

@@ -5,7 +5,6 @@
 
 // Thread exit codes of a worker.
 constexpr DWORD kWorkerEnded = 0;
-constexpr DWORD kWorkerSenderMissing = 2;  // the sender could not be started
 
 // The pause before each cycle of passes.
 constexpr DWORD kScanCycleMs = 500;

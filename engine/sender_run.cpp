@@ -65,9 +65,13 @@ constexpr DWORD kPollMs = 50;
 // Waits until the process ends or hStop (may be null) is signalled; true when stopped first.
 // Should the wait itself fail, the process is asked until it has ended: a sender read as
 // "ended" while it still prints would have its file moved away under it.
-bool WaitForEndOrStop(HANDLE hProcess, HANDLE hStop) {
+bool WaitForEndOrStop(HANDLE hProcess, HANDLE hStop, const LongRun* longRun) {
   const HANDLE waits[] = {hProcess, hStop};
-  const DWORD result = WaitForMultipleObjects(hStop ? 2 : 1, waits, FALSE, INFINITE);
+  DWORD result = WaitForMultipleObjects(hStop ? 2 : 1, waits, FALSE, longRun ? longRun->nAfterMs : INFINITE);
+  if (result == WAIT_TIMEOUT) {
+    if (longRun->say) longRun->say();
+    result = WaitForMultipleObjects(hStop ? 2 : 1, waits, FALSE, INFINITE);
+  }
   if (result == WAIT_OBJECT_0) return false;
   if (result == WAIT_OBJECT_0 + 1) return true;
   for (;;) {
@@ -80,12 +84,12 @@ bool WaitForEndOrStop(HANDLE hProcess, HANDLE hStop) {
 
 }  // namespace
 
-DWORD WaitForSender(HANDLE hProcess, DWORD* pdwSysError, HANDLE hStop, bool* pbStopped) {
+DWORD WaitForSender(HANDLE hProcess, DWORD* pdwSysError, HANDLE hStop, bool* pbStopped, const LongRun* longRun) {
   *pdwSysError = 0;
   *pbStopped = false;
   {
     CSenderBusy busy;
-    if (WaitForEndOrStop(hProcess, hStop)) {
+    if (WaitForEndOrStop(hProcess, hStop, longRun)) {
       *pbStopped = true;
       *pdwSysError = ERROR_OPERATION_ABORTED;
       return 0;

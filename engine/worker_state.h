@@ -16,6 +16,29 @@ struct LogTarget;
 // share that does not answer.
 using FindFirstFn = HANDLE(WINAPI*)(LPCWSTR pattern, LPWIN32_FIND_DATAW found);
 
+// A sender that cannot be started keeps the worker alive: it is tried again after a pause that
+// grows from 5 seconds to a minute, and its lines are said again at most every 10 minutes.
+class CSenderTrouble {
+ public:
+  bool Failing() const { return m_bFailing; }
+  // The lines of a failure are said: the first one, or 10 minutes after they were last said.
+  bool SayNow(DWORD now) const { return !m_bFailing || now - m_nSaid >= kSayAgainMs; }
+  void Failed(DWORD now, bool said);
+  void Started();
+  DWORD PauseMs() const { return m_nPauseMs; }
+
+ private:
+  static constexpr DWORD kFirstPauseMs = 5000;
+  static constexpr DWORD kLongestPauseMs = 60000;
+  static constexpr DWORD kSayAgainMs = 10 * 60 * 1000;
+  bool m_bFailing = false;
+  DWORD m_nSaid = 0;
+  DWORD m_nPauseMs = 0;
+};
+
+// A sender still running after this long is said once, in red.
+constexpr DWORD kLongSenderMs = 5 * 60 * 1000;
+
 class CWorkerState {
  public:
   // hStop (may be null) and ledger are borrowed; both outlive the worker.
@@ -38,6 +61,8 @@ class CWorkerState {
   // Since when the files not taken yet have been quiet, or held.
   CFileLooks looks;
   FindFirstFn pfnFindFirst = &FindFirstFileW;
+  CSenderTrouble senderTrouble;
+  DWORD nLongSenderMs = kLongSenderMs;
 
  private:
   HANDLE m_hStop;

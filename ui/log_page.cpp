@@ -75,7 +75,8 @@ void CLog::OnSettingChanged() { SetModified(TRUE); }
 void CLog::PutLogFileInForce() { g_strLogFile = m_bUseLogFile ? m_strLogFile : CString(); }
 
 bool CLog::ChooseLogFileName(CString& path) {
-  CFileDialog dialog(FALSE, ".log", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kLogFilter, this);
+  // OFN_NOCHANGEDIR: the dialog must not move the process's current directory under the workers.
+  CFileDialog dialog(FALSE, ".log", path, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, kLogFilter, this);
   if (dialog.DoModal() != IDOK) return false;
   path = dialog.GetPathName();
   return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/run_control.h"
+#include "settings/settings_paths.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ bool IsFolder(const std::string& folder) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The folder the workers will list for a spec; "" for the server's current directory, which is
-// there, and for a path too long to list, which the log says.
+// The folder the workers will list for a spec, a relative one taken against the server's folder
+// as they take it; "" for a path too long to list, which the log says.
 std::string FolderOfSpec(const std::string& spec) {
   std::string folder;
-  return ScanPathFolder(spec, &folder) ? folder : std::string();
+  const std::string resolved = ResolveScanPath(spec, FolderOfPath(RunningExecutablePath().c_str()));
+  return ScanPathFolder(resolved, &folder) ? folder : std::string();
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ CarryResult DispatchFixture::Carry(int port, bool balloon) {
   work.pOwner = m_state.Owner();
   work.log = Log(port, balloon);
   const HANDLE stop = m_hStop.Get();
-  work.waitForSender = [stop](HANDLE process) {
+  work.waitForSender = [stop](Receipt& receipt) {
     DWORD sysError = 0;
     bool stopped = false;
-    WaitForSender(process, &sysError, stop, &stopped);
+    WaitForSender(receipt.hProcess.Get(), &sysError, stop, &stopped);
     return !stopped;
   };
   CarryResult result = CarryResult::kNoneLeft;

@@ -134,3 +134,19 @@ TEST_F(ReceiptSend, AFileHeldOpenTooLongIsSaidOnceAndWhenItIsTaken) {
   ASSERT_EQ(4u, lines.size());
   EXPECT_EQ("COM3 navy File \"" + (m_in / "a.txt") + "\" can be read again and is sent now", lines[1]);
 }
+
+// A sender that runs for long (a dialog of its own behind a till that stays on top) is said once,
+// with its balloon, and waited for all the same.
+TEST_F(ReceiptSend, ASenderRunningForLongIsSaidOnce) {
+  m_state.nLongSenderMs = 300;
+  ASSERT_TRUE(WriteTextFile(m_in / "slow.txt", ReceiptText(0, 1200)));
+  Pass(m_in.Path(), 3, true);
+  const std::string line = "vintrawin.exe has been running for more than 5 minutes on \"" + (m_in / "slow.txt") +
+                           "\": look at the printer and at the sender's window";
+  EXPECT_EQ((std::vector<std::string>{"COM3 black Sending file: \"" + (m_in / "slow.txt") + "\"", "COM3 red " + line,
+                                      "COM3 green File successfully sent!"}),
+            m_view.Lines());
+  EXPECT_EQ((std::vector<std::string>{"Balloon 2 12 " + std::string(server_window::kAppTitle) + "|" + line + "\r\n"}),
+            m_tray.Balloons());
+  EXPECT_EQ((std::vector<std::string>{"slow.txt"}), ListFiles(m_in / "done"));
+}

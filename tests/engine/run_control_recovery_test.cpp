@@ -221,3 +221,28 @@ TEST_F(RunControlRecovery, ASecondServerOnTheSameJournalDoesNotScan) {
                            "printed twice"))
       << ::testing::PrintToString(m_view.Lines());
 }
+
+// A relative path in a job names a folder beside the server, whatever the process's current
+// directory is (a file dialog may have moved it).
+TEST_F(RunControlRecovery, ARelativePathIsTakenAgainstTheServersFolder) {
+  TempDir server;
+  ASSERT_TRUE(CreateDirectoryA((server / "till").c_str(), nullptr));
+  ASSERT_TRUE(WriteTextFile(server / "till\\a.txt", ReceiptText()));
+  TempDir elsewhere;
+  ASSERT_TRUE(WriteTextFile(elsewhere / "b.txt", ReceiptText()));
+  char before[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, before);
+  ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.Path().c_str()));
+  StartRequest request = Request({{"COM3", "till"}, {"COM4", "*.txt"}});
+  request.strServerFolder = server.Path();
+  m_run->OnStart(request);
+  const bool filed = Settled(server.Path() + "till\\", "a.txt", "done");
+  PumpUntil(nullptr, 1000);
+  m_run->OnStop();
+  SetCurrentDirectoryA(before);
+  EXPECT_TRUE(filed);
+  EXPECT_TRUE(FileExists(elsewhere / "b.txt")) << "the current directory is not scanned";
+  const auto runs = Journal();
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(server / "till\\a.txt", runs[0].file);
+}

@@ -57,18 +57,54 @@ TEST_F(ScanWorker, BeginsScanningInNavyAndEndsWithZeroWhenStopped) {
             m_view.Lines());
 }
 
-TEST_F(ScanWorker, EndsWithTwoWhenTheSenderCannotBeStartedAndLeavesTheFile) {
-  UseSender(m_senderDir / "absent.exe");
+// A sender that cannot be started no longer ends the port's worker: the file stays, its lines are
+// said once, the start is tried again after a pause, and the port prints once the sender is back.
+TEST_F(ScanWorker, KeepsTryingASenderThatCannotBeStartedAndSaysItOnce) {
+  const std::string missing = m_senderDir / "later\\vintrawin.exe";
+  UseSender(missing);
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
   auto job = Job(4, m_in.Path());
-  EXPECT_EQ(kWorkerSenderMissing, ExitCodeOf(Launch(*job)));
-  const auto lines = m_view.Lines();
-  ASSERT_EQ(4u, lines.size());
+  const HANDLE thread = Launch(*job);
+  ASSERT_TRUE(PumpUntil([&] { return m_view.Lines().size() >= 4; }));
+  auto lines = m_view.Lines();
   EXPECT_EQ("COM4 red Error executing vintrawin.exe!", lines[2]);
   EXPECT_EQ(0u, lines[3].find("COM4 maroon Error message: "));
   EXPECT_TRUE(FileExists(m_in / "a.txt"));
-  // The flag stays set: the other workers go on.
+  EXPECT_FALSE(job->bPrinting.load());
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 0)) << "the worker lives on";
   EXPECT_EQ(1, g_bScanning.load());
+
+  // The sender comes back: the next try, after the first pause, sends the file.
+  ASSERT_TRUE(CreateDirectoryA((m_senderDir / "later").c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA(m_sender.c_str(), missing.c_str(), FALSE));
+  ASSERT_TRUE(PumpUntil([&] { return ListFiles(m_in / "done").size() == 1; }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return job->bPrinting.load(); }, 5000));
+  lines = m_view.Lines();
+  ASSERT_EQ(7u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ("COM4 black Sending file: \"" + (m_in / "a.txt") + "\"", lines[4]);
+  EXPECT_EQ("COM4 navy vintrawin.exe can be started again", lines[5]);
+  EXPECT_EQ("COM4 green File successfully sent!", lines[6]);
+  SetEvent(m_hStop.Get());
+  EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
+}
+
+TEST(SenderTrouble, PausesGrowToAMinuteAndTheLinesComeBackEveryTenMinutes) {
+  CSenderTrouble trouble;
+  EXPECT_FALSE(trouble.Failing());
+  EXPECT_TRUE(trouble.SayNow(1000));
+  const DWORD pauses[] = {5000, 10000, 20000, 40000, 60000, 60000};
+  DWORD now = 1000;
+  for (const DWORD pause : pauses) {
+    const bool say = trouble.SayNow(now);
+    trouble.Failed(now, say);
+    EXPECT_EQ(pause, trouble.PauseMs());
+    EXPECT_EQ(now == 1000, say) << now;
+    now += pause;
+  }
+  EXPECT_TRUE(trouble.SayNow(1000 + 10 * 60 * 1000));
+  trouble.Started();
+  EXPECT_FALSE(trouble.Failing());
+  EXPECT_TRUE(trouble.SayNow(now));
 }
 
 TEST_F(ScanWorker, EndsAtTheNextCycleOnceTheFlagIsCleared) {
