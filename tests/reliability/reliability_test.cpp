@@ -161,6 +161,13 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   std::map<std::string, std::string> replacedBy;  // receipts the shop rewrote during their print
   std::map<std::string, std::string> pathOf;  // where each receipt was dropped
   std::set<std::string> interruptedPaths;     // sends the server's journal held open when it died
+  std::map<std::string, size_t> stepSizes;    // receipts a till wrote in steps: their whole size
+  std::map<std::string, std::string> rewrittenBeforeRead;  // the new content's id by the first's
+  // The last job's sender takes 400 ms to open its input, as a real one that asks the printer
+  // first: time for the shop to rewrite a receipt after the server took it and before the sender
+  // read it.
+  const std::string slowFolder = watched.back();
+  ASSERT_TRUE(WriteTextFile(app + "vintrawin.opendelay.47", "400"));
   for (int i = 0; i < kReceipts; ++i) {
     const std::string folder = watched[static_cast<size_t>(i) % watched.size()];
     const std::string id = "R" + std::to_string(i);
@@ -200,6 +207,35 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       replacedBy[id] = next;
       pathOf[next] = path;
       expectedExit[next] = 0;
+    } else if (i % 61 == 7) {
+      // A till that writes its receipt a line at a time, 120 ms apart: sent once, whole.
+      const std::string text = "#id " + id + "\r\n#exit " + std::to_string(exitCode) + "\r\nSALE 1\r\nTOTAL 1\r\n";
+      stepSizes[id] = text.size();
+      writers.emplace_back([path, text] {
+        for (size_t from = 0; from < text.size();) {
+          const size_t end = text.find('\n', from) + 1;
+          HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+          DWORD written = 0;
+          WriteFile(h, text.data() + from, static_cast<DWORD>(end - from), &written, nullptr);
+          CloseHandle(h);
+          from = end;
+          if (from < text.size()) Sleep(120);
+        }
+      });
+      expectedExit[id] = exitCode;
+    } else if (folder == slowFolder && i % 9 == 4) {
+      // Rewritten after the server took it, before the sender read it: whichever content the
+      // sender got, the file goes to error\ and nothing of it is printed twice.
+      ASSERT_TRUE(DropReceipt(path, id, 0, 0));
+      const std::string next = id + "b";
+      const std::string logPath = root / "server.log";
+      writers.emplace_back([path, next, logPath] {
+        testing_support::WaitUntil([&] { return ReadTextFile(logPath).find("Sending file: \"" + path + "\"") != std::string::npos; },
+                                   400000, 20);
+        WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
+      });
+      rewrittenBeforeRead[id] = next;
+      pathOf[next] = path;
     } else if (i % 50 == 0) {
       // Held open by a slow writer: must not be sent before the writer is done.
       writers.emplace_back([path, id, exitCode] {
@@ -274,6 +310,18 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     // The first content was overwritten by the shop itself: it printed at most once.
     EXPECT_LE(sendsOf(replaced.first), 1u) << replaced.first;
   }
+  for (const auto& rewrite : rewrittenBeforeRead) {
+    // One sender run in all, of one of the two contents, and the file in error\ with its reason.
+    EXPECT_EQ(1u, sendsOf(rewrite.first) + sendsOf(rewrite.second)) << rewrite.first << " and " << rewrite.second;
+    const bool filedNew = found.count(rewrite.second) && found.at(rewrite.second)[0].place == Place::Error;
+    const bool filedOld = found.count(rewrite.first) && found.at(rewrite.first)[0].place != Place::Watched;
+    EXPECT_TRUE(filedNew || filedOld) << rewrite.first << " is lost";
+  }
+  for (const auto& steps : stepSizes) {
+    if (sendsOf(steps.first) == 1) {
+      EXPECT_EQ(static_cast<long long>(steps.second), runs.at(steps.first)[0].size) << steps.first << " in pieces";
+    }
+  }
   for (const auto& expected : expectedExit) {
     const std::string& id = expected.first;
     const auto where = found.find(id);
@@ -339,10 +387,13 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   }
   size_t replacedRuns = 0;
   for (const auto& replaced : replacedBy) replacedRuns += sendsOf(replaced.first);
+  for (const auto& rewrite : rewrittenBeforeRead) replacedRuns += sendsOf(rewrite.first) + sendsOf(rewrite.second);
   EXPECT_EQ(sentOnce + replacedRuns, allRuns);
   std::printf("[ receipts ] %d dropped, %zu sent once, %zu interrupted by the kill (in error), %zu names refused "
-              "into error, %zu rewritten during their print (in error), %zu sender runs\n",
-              kReceipts, sentOnce, interrupted, refused, replacedBy.size(), allRuns);
+              "into error, %zu rewritten during their print and %zu before the sender read them (in error), %zu "
+              "written in steps, %zu sender runs\n",
+              kReceipts, sentOnce, interrupted, refused, replacedBy.size(), rewrittenBeforeRead.size(), stepSizes.size(),
+              allRuns);
 }
 
 TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing) {

@@ -9,8 +9,9 @@
 //                 the sender holds this content before it changes the file
 //   #writeback    append a line to the input file after reading it, as a sender that marks what
 //                 it printed in the file itself
-// The environment variable VINTRAWIN_OPEN_DELAY_MS makes it wait that long before it opens its
-// input at all, as a real sender that first opens the port and asks the printer.
+// The environment variable VINTRAWIN_OPEN_DELAY_MS, or a file "vintrawin.opendelay.<port>" beside
+// it holding a number, makes it wait that many milliseconds before it opens its input at all, as a
+// real sender that first opens the port and asks the printer.
 // Every run appends one line to vintrawin.journal beside this exe:
 //   argc=<n> file=<path> serial=<text> port=<text> size=<bytes or -1> exit=<code> id=<tag> started=<ms> show=<n>
 // where started is the start time in milliseconds since 1601 (system time, as GetSystemTimeAsFileTime)
@@ -24,12 +25,28 @@
 
 namespace {
 
-std::string JournalPath() {
+std::string BesideMe(const std::string& name) {
   char path[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string p(path, n);
   size_t slash = p.find_last_of("\\/");
-  return p.substr(0, slash + 1) + "vintrawin.journal";
+  return p.substr(0, slash + 1) + name;
+}
+
+std::string JournalPath() { return BesideMe("vintrawin.journal"); }
+
+// Milliseconds to wait before opening the input: the environment's, else the port's file's.
+unsigned long OpenDelayMs(const char* port) {
+  char text[32] = "";
+  if (GetEnvironmentVariableA("VINTRAWIN_OPEN_DELAY_MS", text, sizeof(text)) > 0) return std::strtoul(text, nullptr, 10);
+  HANDLE h = CreateFileA(BesideMe(std::string("vintrawin.opendelay.") + port).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  DWORD got = 0;
+  ReadFile(h, text, sizeof(text) - 1, &got, nullptr);
+  CloseHandle(h);
+  text[got] = '\0';
+  return std::strtoul(text, nullptr, 10);
 }
 
 // Appends one whole line. Senders of different ports run at once, and an append by one process
@@ -99,8 +116,7 @@ int main(int argc, char** argv) {
   GetSystemTimeAsFileTime(&ft);
   const unsigned long long startedMs = ((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
   const char* file = argc > 1 ? argv[1] : "";
-  char delay[32] = "";
-  if (GetEnvironmentVariableA("VINTRAWIN_OPEN_DELAY_MS", delay, sizeof(delay)) > 0) Sleep(std::strtoul(delay, nullptr, 10));
+  if (const unsigned long delay = OpenDelayMs(argc > 3 ? argv[3] : "")) Sleep(delay);
   long long size = -1;
   Directives d;
   const bool opened = ReadDirectives(file, &size, &d);
