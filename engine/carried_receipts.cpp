@@ -7,14 +7,16 @@
 
 namespace {
 
-// Waits for the sender and concludes it; false when the wait gave up.
-bool FinishRunning(const LogTarget& log, Receipt& receipt, const CarryWork& work, bool* kept) {
+// Waits for the sender (or, mayWait false, only looks whether it has ended) and concludes it;
+// false when it has not ended.
+bool FinishRunning(const LogTarget& log, Receipt& receipt, const CarryWork& work, bool mayWait, bool* kept) {
   if (!receipt.bStillSendingSaid) {
     // Said once per receipt, by the first who takes it over.
     LogEvent(log, "Still sending file: \"" + receipt.file.strSent + "\"\r\n", kLogBlack);
     receipt.bStillSendingSaid = true;
   }
-  if (!work.waitForSender(receipt)) return false;
+  const bool ended = mayWait ? work.waitForSender(receipt) : WaitForSingleObject(receipt.hProcess.Get(), 0) == WAIT_OBJECT_0;
+  if (!ended) return false;
   DWORD code = 0;
   DWORD sysError = 0;
   if (!GetExitCodeProcess(receipt.hProcess.Get(), &code)) {
@@ -35,8 +37,9 @@ CarryResult FinishCarried(int nPort, const CarryWork& work) {
     bool kept = false;
     switch (receipt->state) {
       case ReceiptState::kRunning:
-        // After a stop or at the deadline no other sender is waited for either.
-        if (stopped || !FinishRunning(log, *receipt, work, &kept)) {
+        // After a stop or at the deadline no other sender is waited for, but one that has ended
+        // meanwhile is concluded all the same.
+        if (!FinishRunning(log, *receipt, work, !stopped, &kept)) {
           stopped = true;
           kept = true;
         }

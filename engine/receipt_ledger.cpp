@@ -224,6 +224,15 @@ void CReceiptLedger::Revoke(const void* owner) {
   }
 }
 
+std::vector<const Receipt*> CReceiptLedger::Unowned(ReceiptState state) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  std::vector<const Receipt*> found;
+  for (const auto& entry : m_receipts) {
+    if (!entry.second.pOwner && entry.second.state == state) found.push_back(&entry.second);
+  }
+  return found;
+}
+
 std::vector<int> CReceiptLedger::PortsCarried() const {
   std::lock_guard<std::mutex> lock(m_lock);
   std::set<int> ports;

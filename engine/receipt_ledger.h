@@ -79,6 +79,8 @@ class CReceiptLedger {
   // A worker left behind: its claims not yet sent go, so the files can be sent by others.
   void Revoke(const void* owner);
 
+  // The records in a state that nobody works on (for the window's end, on the thread that ends it).
+  std::vector<const Receipt*> Unowned(ReceiptState state) const;
   // The ports that have records nobody works on.
   std::vector<int> PortsCarried() const;
   bool Carries(int nPort) const;

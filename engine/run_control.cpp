@@ -83,7 +83,8 @@ size_t CRunControl::LeftBehind() const {
 LogTarget CRunControl::RunLog(int nPort) const {
   LogTarget log;
   log.nPort = nPort;
-  log.pLogView = g_pLogView;
+  // After the window has closed (a print finished before quitting) the log goes to its file only.
+  log.pLogView = g_pLogView && IsWindow(g_pLogView) ? g_pLogView : nullptr;
   log.pLogFile = m_pRun ? m_pRun->pLogFile.get() : nullptr;
   log.bBalloon = m_bBalloon;
   return log;
@@ -156,16 +157,36 @@ void CRunControl::EndScanning() {
   m_state = RunState::kStopping;
   if (HasWorkers()) EndWorkers(deadline);
   // No worker is left; this thread finishes what the ports carry, as far as the deadline allows.
+  FinishHere(deadline, false);
+  // A print still running keeps the log file for FinishPrints.
+  if (PortsStillPrinting().empty()) m_pRun.reset();
+  m_state = RunState::kIdle;
+}
+
+void CRunControl::FinishHere(DWORD deadline, bool allMessages) {
   CarryWork work;
   work.pLedger = m_pLedger.get();
   work.pOwner = this;
   work.log = RunLog();
-  work.waitForSender = [deadline](Receipt& receipt) {
-    return WaitHandlingSentMessages({receipt.hProcess.Get()}, RemainingUntil(deadline)).empty();
+  work.waitForSender = [deadline, allMessages](Receipt& receipt) {
+    const std::vector<HANDLE> process = {receipt.hProcess.Get()};
+    const DWORD remaining = RemainingUntil(deadline);
+    return (allMessages ? WaitHandlingAllMessages(process, remaining) : WaitHandlingSentMessages(process, remaining)).empty();
   };
   FinishCarried(kEveryPort, work);
+}
+
+std::vector<int> CRunControl::PortsStillPrinting() const {
+  std::vector<int> ports;
+  for (const Receipt* receipt : m_pLedger->Unowned(ReceiptState::kRunning)) {
+    if (std::find(ports.begin(), ports.end(), receipt->file.nPort) == ports.end()) ports.push_back(receipt->file.nPort);
+  }
+  return ports;
+}
+
+void CRunControl::FinishPrints(DWORD maxMs) {
+  if (!PortsStillPrinting().empty()) FinishHere(GetTickCount() + maxMs, true);
   m_pRun.reset();
-  m_state = RunState::kIdle;
 }
 
 void CRunControl::InitScanning(const std::string& senderPath) {

@@ -63,9 +63,14 @@ class CRunControl {
   // Stop, then Start.
   void OnRestart(const StartRequest& request);
   // The window's destruction: stops the workers, then, within the same grace period, waits for
-  // senders still running and files what can be filed; what still runs is left to finish, and
-  // the journal keeps it for the next start.
+  // senders still running and files what can be filed. What still prints is left to FinishPrints.
   void EndScanning();
+  // After EndScanning: the ports whose sender still prints.
+  std::vector<int> PortsStillPrinting() const;
+  // After EndScanning: waits at most maxMs for the senders still printing, carrying out this
+  // thread's messages meanwhile (the tray icon stays), and files each by its outcome, into the log
+  // file. What still runs after that stays in the journal for the next start.
+  void FinishPrints(DWORD maxMs);
 
   RunState GetState() const { return m_state; }
   const CReceiptLedger& Ledger() const { return *m_pLedger; }
@@ -88,6 +93,10 @@ class CRunControl {
   void EndWorkers(DWORD deadline);
   // Lets go of the workers left behind that have ended since.
   void ReapLeftBehind();
+  // Finishes on this thread what the ports carry, waiting for senders until the deadline while
+  // carrying out the messages sent to this thread (allMessages: every message, with no window
+  // of its own left but the tray's).
+  void FinishHere(DWORD deadline, bool allMessages);
   bool HasWorkers() const;
   LogTarget RunLog(int nPort = 0) const;
 

@@ -35,6 +35,7 @@
 #define IDS_SAVE_FAILED         111   // an apply could not write its settings
 #define IDS_FOLDERS_MISSING     112   // port entry dialog: OK with folders that do not exist
 #define IDS_KEEP_FOLDERS        113
+#define IDS_FINISHING_PRINT     114   // a second start while the first finishes a print before it quits
 #define IDS_TIP_HIDE            301   // main window buttons: control number + 300
 #define IDS_TIP_EXIT            302
 #define IDS_TIP_HELP            309

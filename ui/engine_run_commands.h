@@ -15,6 +15,8 @@ class CEngineRunCommands : public IRunCommands {
   void EndScanning() override;
   bool IsScanning() const override;
   int ScanningPorts() const override;
+  std::vector<int> PortsStillPrinting() const override { return m_runControl.PortsStillPrinting(); }
+  void FinishPrints(DWORD maxMs) override { m_runControl.FinishPrints(maxMs); }
 
   const CRunControl& RunControl() const { return m_runControl; }
 

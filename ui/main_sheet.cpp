@@ -60,6 +60,8 @@ const MessageMap* CHighColorPropertySheet::GetMessageMap() const {
       MapMessage<WM_SYSCOMMAND, &CHighColorPropertySheet::OnSysCommand>(),
       MapMessage<WM_TIMER, &CHighColorPropertySheet::OnTimer>(),
       MapMessage<WM_DESTROY, &CHighColorPropertySheet::OnDestroy>(),
+      MapMessage<WM_QUERYENDSESSION, &CHighColorPropertySheet::OnQueryEndSession>(),
+      MapMessage<WM_ENDSESSION, &CHighColorPropertySheet::OnEndSession>(),
   };
   static const MessageMap map(CPropertySheet::GetMessageMap(), entries);
   return &map;
@@ -207,7 +209,27 @@ LRESULT CHighColorPropertySheet::OnTimer(WPARAM wParam, LPARAM) {
 
 LRESULT CHighColorPropertySheet::OnDestroy(WPARAM, LPARAM) {
   m_helpKey.Remove();
+  m_runControl.EndScanning();
+  // A print still running is finished before the process ends (the start-up waits for it): the
+  // tray icon stays meanwhile and says so.
+  const std::vector<int> printing = m_runControl.PortsStillPrinting();
+  if (printing.empty()) g_TrayIcon.HideIcon();
+  else g_TrayIcon.SetTooltipText(FinishingTooltip(m_strTitle.Str(), printing).c_str());
+  return Default();
+}
+
+LRESULT CHighColorPropertySheet::OnQueryEndSession(WPARAM, LPARAM) {
+  // Windows may end the session: nothing here keeps it from doing so.
+  return TRUE;
+}
+
+LRESULT CHighColorPropertySheet::OnEndSession(WPARAM wParam, LPARAM) {
+  if (!wParam) return 0;
+  // The session ends (shutdown or logoff) and the process with it once this returns: scanning
+  // stops, and a print still running is waited for as long as Windows allows. The journal stays
+  // whole; whatever is cut off is an interrupted print at the next start.
   g_TrayIcon.HideIcon();
   m_runControl.EndScanning();
-  return Default();
+  m_runControl.FinishPrints(kFinishPrintsMs);
+  return 0;
 }

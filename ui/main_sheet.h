@@ -39,6 +39,8 @@ class CHighColorPropertySheet : public CPropertySheet {
   LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
   void OnHide();
   void OnQuitButton();
@@ -69,6 +71,9 @@ class CHighColorPropertySheet : public CPropertySheet {
   CImageList m_tabImages;  // lent to the tab control while the window lives
   CHelpKey m_helpKey;      // F1 is the Help button while the window lives
 };
+
+// How long a print still running when the server quits (or the session ends) is waited for.
+constexpr DWORD kFinishPrintsMs = 2 * 60 * 1000;
 
 // True on the NT family from version 5.1 on: the systems that show 24-bit icons.
 bool UsesHighColourIcons(DWORD platformId, DWORD major, DWORD minor);

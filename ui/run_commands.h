@@ -1,6 +1,10 @@
 // IRunCommands: what the main window asks of run control.
 #pragma once
 
+#include <windows.h>
+
+#include <vector>
+
 // Start, Stop and Restart of the buttons, the tray menu and "-start"; EndScanning when the main
 // window is destroyed; and the running state that the window, its pages and its tray show. Every
 // call comes from the UI thread. Start reads the job table, the log file path and the balloon
@@ -19,4 +23,10 @@ class IRunCommands {
   virtual bool IsScanning() const = 0;
   // The jobs being scanned; 0 when scanning does not run.
   virtual int ScanningPorts() const = 0;
+
+  // After EndScanning: the ports whose sender still prints.
+  virtual std::vector<int> PortsStillPrinting() const { return {}; }
+  // After EndScanning: waits at most maxMs for those senders, carrying out this thread's
+  // messages, and files what they printed.
+  virtual void FinishPrints(DWORD) {}
 };

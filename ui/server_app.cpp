@@ -7,6 +7,7 @@
 #include "ui/engine_run_commands.h"
 #include "ui/log_page.h"
 #include "ui/main_sheet.h"
+#include "ui/server_tray.h"
 #include "ui/setup_page.h"
 
 HANDLE g_hAppMutex = nullptr;
@@ -65,7 +66,8 @@ BOOL CServerApp::InitInstance() {
   SetAppName(title);
 
   if (!ClaimSingleInstance()) {
-    AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONERROR);
+    const bool finishing = CHandle(OpenEventA(SYNCHRONIZE, FALSE, kAppFinishingEventName)).IsValid();
+    AfxMessageBox(finishing ? IDS_FINISHING_PRINT : IDS_ALREADY_RUNNING, MB_OK | MB_ICONERROR);
     return FALSE;
   }
 
@@ -80,6 +82,12 @@ BOOL CServerApp::InitInstance() {
     sheet.AddPage(&setup);
     sheet.AddPage(&log);
     sheet.DoModal();
+    // The window has closed; a print still running is finished before the process ends.
+    if (!runControl.PortsStillPrinting().empty()) {
+      const CHandle finishing(CreateEventA(nullptr, TRUE, FALSE, kAppFinishingEventName));
+      runControl.FinishPrints(kFinishPrintsMs);
+    }
+    g_TrayIcon.HideIcon();
     ReleaseSingleInstance();
   }
   return FALSE;

@@ -12,6 +12,10 @@ constexpr char kAppMutexName[] = "OstrelVintraServerAppMutex";
 // till, a Startup entry for all users): two servers would print every receipt twice.
 constexpr char kAppGlobalMutexName[] = "Global\\OstrelVintraServerAppMutex";
 
+// Exists while a server whose window has closed finishes a print before it quits: a second start
+// meanwhile says so, not just that a server runs.
+constexpr char kAppFinishingEventName[] = "OstrelVintraServerAppFinishing";
+
 // The single-instance mutexes, held from start-up until the main window has closed.
 extern HANDLE g_hAppMutex;
 extern HANDLE g_hAppGlobalMutex;

@@ -15,4 +15,13 @@ std::string RunStateTooltip(const std::string& title, bool scanning, int ports) 
   return title + " - scanning " + std::to_string(ports) + (ports == 1 ? " port" : " ports");
 }
 
+std::string FinishingTooltip(const std::string& title, const std::vector<int>& ports) {
+  std::string names;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    if (i > 0) names += i + 1 == ports.size() ? " and " : ", ";
+    names += "COM" + std::to_string(ports[i]);
+  }
+  return title + " - finishing the print on " + names + " before quitting";
+}
+
 void CServerTray::CustomizeMenu(HMENU popup) { GreyRunCommands(popup, ScanningNow()); }

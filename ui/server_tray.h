@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "classlib/system_tray.h"
 #include "engine/engine_tray.h"
@@ -18,6 +19,9 @@ void GreyRunCommands(HMENU popup, bool scanning);
 // The tooltip that tells whether receipts are being printed: the title and "scanning N ports"
 // (one "port") or "stopped".
 std::string RunStateTooltip(const std::string& title, bool scanning, int ports);
+// While the window has closed and a print still runs: "<title> - finishing the print on COM3 before
+// quitting" (or "on COM3 and COM5").
+std::string FinishingTooltip(const std::string& title, const std::vector<int>& ports);
 
 // The tray component as the engine sees it: the engine's calls go straight to the component,
 // which hands work from worker threads over to its own window's thread.

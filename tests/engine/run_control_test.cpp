@@ -17,6 +17,12 @@ using namespace testing_support;
 
 namespace {
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 DWORD TimeOf(const std::function<void()>& work) {
   const DWORD start = GetTickCount();
   work();
@@ -302,21 +308,32 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   EXPECT_TRUE(clean) << "every round left something:" << rounds;
 }
 
-TEST_F(RunControlTest, ClosingWaitsForARunningSenderWithinTheGracePeriod) {
+// The window goes while two senders print: the quick one is waited for within the grace period;
+// the slow one is left to FinishPrints, which waits for it (the tray icon stays meanwhile) and
+// files it into the log file, so that an ordinary Exit never leaves an interrupted print.
+TEST_F(RunControlTest, ClosingWaitsForARunningSenderAndFinishesTheSlowOneBeforeQuitting) {
+  const std::string log = m_senderDir / "server.log";
   const std::string quick = Folder({{"quick.txt", ReceiptText(0, 300)}});
-  const std::string slow = Folder({{"slow.txt", ReceiptText(0, 6000)}});
-  m_run->OnStart(Request({{"COM1", quick}, {"COM2", slow}}));
+  const std::string slow = Folder({{"slow.txt", ReceiptText(0, 4000)}});
+  StartRequest request = Request({{"COM1", quick}, {"COM2", slow}});
+  request.strLogFile = log;
+  m_run->OnStart(request);
   ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 2; }));
   m_run->EndScanning();
-  // Waited for the quick sender; left the slow one running (it journals as it exits).
   EXPECT_EQ((std::vector<std::string>{"quick.txt"}), ListFiles(quick + "done"));
-  const auto runs = Journal();
-  ASSERT_EQ(1u, runs.size());
-  EXPECT_EQ(quick + "quick.txt", runs[0].file);
-  EXPECT_TRUE(WaitForLines("COM1 green File successfully sent!", 1, 5000));
-  // Left to finish: its file stays where it was.
-  EXPECT_TRUE(FileExists(slow + "slow.txt"));
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
+  EXPECT_TRUE(FileExists(slow + "slow.txt"));
+  EXPECT_EQ(std::vector<int>{2}, m_run->PortsStillPrinting());
+
+  m_run->FinishPrints(30000);
+  EXPECT_TRUE(m_run->PortsStillPrinting().empty());
+  EXPECT_EQ((std::vector<std::string>{"slow.txt"}), ListFiles(slow + "done"));
+  EXPECT_EQ(2u, Journal().size());
+  EXPECT_EQ(0u, m_run->Ledger().Count());
+  const std::string text = ReadTextFile(log);
+  EXPECT_NE(std::string::npos, text.find("(COM2): Still sending file: \"" + slow + "slow.txt\"\r\n")) << text;
+  EXPECT_EQ(2u, CountOf(text, "File successfully sent!\r\n")) << text;
+  EXPECT_EQ("", ReadTextFile(JournalPath()));
 }
 
 namespace {

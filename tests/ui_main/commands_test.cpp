@@ -168,6 +168,12 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
   EXPECT_NE(stoppedPixels, IconPixels(g_hIconSmall)) << "the stopped icon looks different";
 }
 
+TEST(RunStateTooltip, FinishingNamesThePortsStillPrinting) {
+  EXPECT_EQ("T - finishing the print on COM3 before quitting", FinishingTooltip("T", {3}));
+  EXPECT_EQ("T - finishing the print on COM3 and COM12 before quitting", FinishingTooltip("T", {3, 12}));
+  EXPECT_EQ("T - finishing the print on COM1, COM3 and COM4 before quitting", FinishingTooltip("T", {1, 3, 4}));
+}
+
 TEST(RunStateTooltip, TitleAndState) {
   const struct {
     bool scanning;
