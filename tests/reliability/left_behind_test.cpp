@@ -83,6 +83,10 @@ TEST(ReliabilityLeftBehind, AWorkerLeftBehindLosesNoReceiptAndPrintsNoneTwice) {
         ASSERT_TRUE(PumpUntil([] { return g_hanging.load() == 1; }, 30000));
         run.OnStop();
         EXPECT_EQ(1u, run.LeftBehind());
+        // Said once, naming the port (read now: the view keeps only its last lines).
+        EXPECT_TRUE(PumpUntil([&] { return CountOf(view.Text(), "Worker did not stop within the grace period") == 1; },
+                              10000));
+        EXPECT_NE(std::string::npos, view.Text().find("(COM42): Worker did not stop within the grace period"));
         run.OnStart(request);
       }
       if (i == 400) SetEvent(release.Get());
@@ -104,8 +108,6 @@ TEST(ReliabilityLeftBehind, AWorkerLeftBehindLosesNoReceiptAndPrintsNoneTwice) {
       EXPECT_EQ(1u, sends) << "receipt " << id << " reached the printer " << sends << " times";
       EXPECT_EQ(expected.second == 0 ? Place::Done : Place::Error, where->second[0].place) << id;
     }
-    const std::string text = CountOf(view.Text(), "Worker did not stop within the grace period") == 1 ? "" : view.Text();
-    EXPECT_EQ("", text) << "one worker is left behind, once";
   }
   g_pLogView = nullptr;
   std::printf("[ receipts ] %d dropped over 8 ports, one worker left behind for a while, each sent once\n", 600);
