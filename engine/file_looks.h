@@ -15,7 +15,6 @@ constexpr DWORD kHeldTooLongMs = 60000;
 class CFileLooks {
  public:
   void SetQuietMs(DWORD quietMs) { m_nQuietMs = quietMs; }
-  DWORD QuietMs() const { return m_nQuietMs; }
   // Tests say it sooner than a minute.
   void SetHeldTooLongMs(DWORD heldMs) { m_nHeldTooLongMs = heldMs; }
 

@@ -1,27 +1,9 @@
-// Receipt keys and state names.
+// Receipt keys.
 #include "engine/receipt.h"
 
 #include <cstdio>
 
 #include "engine/file_names.h"
-
-const char* ReceiptStateName(ReceiptState state) {
-  switch (state) {
-    case ReceiptState::kClaimed:
-      return "claimed";
-    case ReceiptState::kSent:
-      return "sent";
-    case ReceiptState::kRunning:
-      return "running";
-    case ReceiptState::kEnded:
-      return "ended";
-    case ReceiptState::kUnfiled:
-      return "unfiled";
-    case ReceiptState::kInterrupted:
-      return "interrupted";
-  }
-  return "?";
-}
 
 std::string ReceiptKey(const FileIdentity& identity, const std::wstring& fullPath) {
   if (identity.nIndex != 0) {

@@ -30,8 +30,6 @@ enum class ReceiptState {
   kInterrupted,  // the server ended during its print: it may have printed
 };
 
-const char* ReceiptStateName(ReceiptState state);
-
 struct Receipt {
   unsigned nId = 0;  // its number in the journal too
   ReceiptFile file;
