@@ -59,11 +59,11 @@ double WorkingSetMegabytes(HANDLE process) {
   return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-std::vector<double> BareSendLoop(int files) {
+std::vector<double> BareSendLoop(int files, const char* senderName) {
   const testing_support::TempDir scratch("bench-bare");
   const std::string& dir = scratch.Path();
   CreateDirectoryA((dir + "done").c_str(), nullptr);
-  const std::string sender = testing_support::ExeDir() + "vintrawin.exe";
+  const std::string sender = testing_support::ExeDir() + senderName;
   std::vector<double> samples;
   for (int i = 0; i < files; ++i) {
     char name[32];

@@ -26,7 +26,8 @@ double WorkingSetMegabytes(HANDLE process);
 
 // The reference every per-file figure is compared with: for each of `files` receipts in a
 // folder, CreateProcessA of the sender stand-in + wait + exit code + MoveFileA into done\.
-// Returns the seconds each file took.
-std::vector<double> BareSendLoop(int files);
+// Returns the seconds each file took. sender: a stand-in beside the benchmark (vintrawin-gui.exe
+// is the GUI-subsystem build).
+std::vector<double> BareSendLoop(int files, const char* sender = "vintrawin.exe");
 
 }  // namespace bench

@@ -1,0 +1,213 @@
+// The log view's cost where a shop sees it: CPU per log event with the view shown (events paced as
+// receipts come, and a burst from 8 ports), how soon a line is on screen, and the whole server's
+// per-file cost with its window shown (Log page in front) and hidden, against the bare loop, in
+// alternating rounds. Needs a display (a Wine session's Xvfb).
+//   bench_logview.exe [rounds=5] [files=20] [receipts=100]
+#include <windows.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/activity_log.h"
+#include "engine/engine_globals.h"
+#include "engine/log_view.h"
+#include "tools/bench_support/bench_support.h"
+#include "tools/test_kit/files.h"
+#include "tools/test_kit/sender_journal.h"
+#include "tools/test_kit/server_process.h"
+#include "tools/test_kit/wait.h"
+
+namespace {
+
+// A top-level window the size of the server's, with a view styled as the Log page's, shown or not.
+class CViewWindow {
+ public:
+  explicit CViewWindow(bool shown) {
+    LoadLibraryA("riched32.dll");
+    m_hFrame = CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 620, 440, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_hView = CreateWindowExA(0, "RICHEDIT", "",
+                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL |
+                                  WS_VSCROLL | WS_BORDER,
+                              0, 0, 600, 400, m_hFrame, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (shown) {
+      ShowWindow(m_hFrame, SW_SHOW);
+      UpdateWindow(m_hFrame);
+    }
+  }
+  ~CViewWindow() {
+    if (m_hFrame) DestroyWindow(m_hFrame);
+  }
+  CViewWindow(const CViewWindow&) = delete;
+  CViewWindow& operator=(const CViewWindow&) = delete;
+  HWND View() const { return m_hView; }
+
+ private:
+  HWND m_hFrame = nullptr;
+  HWND m_hView = nullptr;  // a child of m_hFrame
+};
+
+// Every line the bench logs has this many characters, stamp included, so the view's length counts them.
+const char kSending[] = "Sending file: \"C:\\shop\\in\\r0000.txt\"\r\n";
+const char kSent[] = "File successfully sent!             \r\n";
+static_assert(sizeof(kSending) == sizeof(kSent), "lines of one length");
+constexpr LONG kLineLength = sizeof(kSending) - 1 + 19;  // "[hh:mm:ss] (COM1): " + text
+
+struct EventRun {
+  double cpuMsPerEvent = 0;
+  double latencyMedianMs = 0, latencyMaxMs = 0;  // from LogEvent's return to the line in the view
+  double wallSeconds = 0;
+};
+
+// Lines logged by `threads` workers (ports 1..threads), `perThread` receipts each (two events a
+// receipt, `gapMs` apart, as a sender's run between them), to the view or to none, while this
+// thread pumps the view's messages. CPU of this process per event; latency of each line, seen
+// from this thread.
+EventRun LogEvents(HWND view, bool logToView, int threads, int perThread, DWORD gapMs) {
+  SetWindowTextA(view, "");
+  const HWND target = logToView ? view : nullptr;
+  const int events = threads * perThread * 2;
+  std::vector<double> logged(static_cast<size_t>(events), 0);
+  std::atomic<int> next{0};
+  std::atomic<int> running{threads};
+  const double cpuStart = bench::CpuSeconds(GetCurrentProcess());
+  const double start = bench::Now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int r = 0; r < perThread; ++r) {
+        for (const char* text : {kSending, kSent}) {
+          // The event's number is its place in the view: taken under the log lock, as logged.
+          CLogLockGuard lock;
+          LogEvent(text, t + 1, target, nullptr, text == kSent ? kLogGreen : kLogBlack, true);
+          logged[static_cast<size_t>(next++)] = bench::Now();
+        }
+        if (gapMs) Sleep(gapMs);
+      }
+      --running;
+    });
+  }
+  std::vector<double> shown(static_cast<size_t>(events), 0);
+  int seen = 0;
+  testing_support::PumpUntil(
+      [&] {
+        const int now = std::min(events, static_cast<int>(GetWindowTextLengthA(view) / kLineLength));
+        const double t = bench::Now();
+        for (; seen < now; ++seen) shown[static_cast<size_t>(seen)] = t;
+        return (seen == events || !logToView) && running == 0;
+      },
+      120000);
+  for (std::thread& w : workers) w.join();
+  EventRun run;
+  run.wallSeconds = bench::Now() - start;
+  run.cpuMsPerEvent = (bench::CpuSeconds(GetCurrentProcess()) - cpuStart) * 1e3 / events;
+  std::vector<double> latency;
+  for (int i = 0; i < seen; ++i) latency.push_back((shown[static_cast<size_t>(i)] - logged[static_cast<size_t>(i)]) * 1e3);
+  const bench::Stats s = bench::Summarise(latency);
+  run.latencyMedianMs = s.median;
+  run.latencyMaxMs = s.max;
+  return run;
+}
+
+// Milliseconds per file of one server run over `files` receipts dropped before its Start: from
+// the first sender start to the last. The GUI sender stand-in, as the bare loop uses it.
+double ServerPerFile(bool shown, int files) {
+  const testing_support::TempDir scratch("bench-logview");
+  const std::string& root = scratch.Path();
+  const std::string folder = root + "in\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (int i = 0; i < files; ++i) testing_support::WriteTextFile(folder + "r" + std::to_string(i) + ".txt", "RECEIPT\r\n");
+  const std::string app = root + "app\\";
+  testing_support::InstallServer(app, "[COM1]\r\npath=" + folder + "\r\n");
+  CopyFileA((testing_support::ExeDir() + "vintrawin-gui.exe").c_str(), (app + "vintrawin.exe").c_str(), FALSE);
+  testing_support::ServerProcess server;
+  if (!server.Start(app + "FiscalServer.exe", shown ? "-start" : "-start -hide")) return 0;
+  std::vector<unsigned long long> starts;
+  testing_support::WaitUntil(
+      [&] {
+        starts.clear();
+        for (const testing_support::SenderRun& run : testing_support::ReadJournal(app)) starts.push_back(run.startedMs);
+        return starts.size() >= static_cast<size_t>(files);
+      },
+      600000, 100);
+  Sleep(500);
+  server.Close();
+  std::sort(starts.begin(), starts.end());
+  if (starts.size() < 2) return 0;
+  return static_cast<double>(starts.back() - starts.front()) / static_cast<double>(starts.size() - 1);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+  const int files = argc > 2 ? std::atoi(argv[2]) : 20;
+  const int receipts = argc > 3 ? std::atoi(argv[3]) : 100;
+
+  CreateLogLock();
+  std::printf("log events, CPU of this process per event (ms), line on screen after (median / max ms):\n");
+  struct Setting {
+    const char* name;
+    bool view, shown;
+    int threads, perThread;
+    DWORD gapMs;
+  };
+  const Setting settings[] = {
+      {"no view, paced as receipts (1 port, 50 ms sends)", false, false, 1, receipts, 50},
+      {"hidden view, paced as receipts", true, false, 1, receipts, 50},
+      {"shown view, paced as receipts", true, true, 1, receipts, 50},
+      {"shown view, burst from 8 ports", true, true, 8, receipts / 2, 0},
+  };
+  for (const Setting& s : settings) {
+    const CViewWindow window(s.shown);
+    const HWND view = window.View();
+    if (!view) {
+      std::printf("no RICHEDIT control\n");
+      return 1;
+    }
+    CLogViewWriter writer(view);
+    testing_support::PumpUntil(nullptr, 300);  // the window painted before the run
+    const EventRun run = LogEvents(view, s.view, s.threads, s.perThread, s.gapMs);
+    if (s.view) {
+      std::printf("  %-50s %7.3f ms, on screen after %6.1f / %6.1f ms (%.1f s)\n", s.name, run.cpuMsPerEvent,
+                  run.latencyMedianMs, run.latencyMaxMs, run.wallSeconds);
+    } else {
+      std::printf("  %-50s %7.3f ms (%.1f s)\n", s.name, run.cpuMsPerEvent, run.wallSeconds);
+    }
+    std::fflush(stdout);
+  }
+  DestroyLogLock();
+
+  // The whole server, one job, GUI sender stand-in: bare loop, hidden, shown, in alternating rounds.
+  std::vector<double> bare, hidden, shown;
+  bench::BareSendLoop(3, "vintrawin-gui.exe");
+  for (int r = 0; r < rounds; ++r) {
+    const bench::Stats loop = bench::Summarise(bench::BareSendLoop(files, "vintrawin-gui.exe"));
+    bare.push_back(loop.mean * 1e3);
+    hidden.push_back(ServerPerFile(false, files));
+    shown.push_back(ServerPerFile(true, files));
+    std::printf("round %d: bare %.1f ms, hidden %.1f ms (%.2f), shown %.1f ms (%.2f) per file\n", r + 1, bare.back(),
+                hidden.back(), hidden.back() / bare.back(), shown.back(), shown.back() / bare.back());
+    std::fflush(stdout);
+  }
+  std::vector<double> hiddenRatio, shownRatio;
+  for (size_t r = 0; r < bare.size(); ++r) {
+    hiddenRatio.push_back(hidden[r] / bare[r]);
+    shownRatio.push_back(shown[r] / bare[r]);
+  }
+  std::printf("whole server per file, median of %d rounds of %d files: bare %.1f ms; hidden %.1f ms: %.2f (goal "
+              "1.05); shown, Log page in front %.1f ms: %.2f (goal 1.10)\n",
+              rounds, files, Median(bare), Median(hidden), Median(hiddenRatio), Median(shown), Median(shownRatio));
+  return 0;
+}
