@@ -121,6 +121,7 @@ PassResult SendOneFile(const LogTarget& log, const char* base, const std::wstrin
   char message[kMessageRoom];
   std::snprintf(message, sizeof(message), "Sending file: \"%s\"\r\n", full);
   LogEvent(message, log.nPort, log.pLogView, log.pLogFile, kLogBlack, true);
+  ++state.nTaken;
 
   // On the disk before the sender starts: if the server dies during the print, the next start
   // knows that this receipt may have printed and does not send it again.

@@ -45,11 +45,12 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
     RetryUnfiled(log, job.state);
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (!due[i]) continue;
-      job.state.nHeldOpen = 0;
+      job.state.nHeldOpen = job.state.nTaken = 0;
       const PassResult result =
           ProcessPathSpec(pieces[i].c_str(), job.nPort, job.pLogView, job.pLogFile, job.bBalloon, job.state);
       // A writer closing its file wakes no notification under every system: looked at again soon.
       if (job.state.nHeldOpen) watch.ListSoon(i);
+      watch.Listed(i, job.state.unreachable.count(pieces[i]) == 0, job.state.nTaken > 0);
       if (result == PassResult::kSenderMissing) return kWorkerSenderMissing;
       if (result == PassResult::kStopped) return kWorkerEnded;
     }

@@ -61,6 +61,8 @@ class CWorkerState {
   CReceiptJournal* pJournal = nullptr;
   // Files the last pass left because their writer still held them open.
   size_t nHeldOpen = 0;
+  // Files the last pass started the sender for.
+  size_t nTaken = 0;
 
  private:
   HANDLE m_hStop;
