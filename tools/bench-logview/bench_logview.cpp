@@ -1,8 +1,12 @@
 // The log view's cost where a shop sees it: CPU per log event with the view shown (events paced as
 // receipts come, and a burst from 8 ports), how soon a line is on screen, and the whole server's
 // per-file cost with its window shown (Log page in front) and hidden, against the bare loop, in
-// alternating rounds. Needs a display (a Wine session's Xvfb).
-//   bench_logview.exe [rounds=5] [files=20] [receipts=100]
+// alternating rounds. CPU is this process's and, read from Linux, the session's X server's and
+// wineserver's, which draw and carry the messages of a shown window under Wine. Needs a display
+// (a Wine session's Xvfb).
+//   bench_logview.exe [rounds=5] [files=20] [receipts=100] [other FiscalServer.exe]
+// With another server given, each round runs it too, hidden and shown, for a before/after in
+// the same run.
 #include <windows.h>
 #include <richedit.h>
 
@@ -59,8 +63,17 @@ const char kSent[] = "File successfully sent!             \r\n";
 static_assert(sizeof(kSending) == sizeof(kSent), "lines of one length");
 constexpr LONG kLineLength = sizeof(kSending) - 1 + 19;  // "[hh:mm:ss] (COM1): " + text
 
+// CPU seconds of this process, the X server and the wineserver so far.
+struct CpuNow {
+  double own, x, wine;
+  static CpuNow Read() {
+    const bench::SessionCpu session = bench::ReadSessionCpu();
+    return {bench::CpuSeconds(GetCurrentProcess()), session.xServer, session.wineServer};
+  }
+};
+
 struct EventRun {
-  double cpuMsPerEvent = 0;
+  double cpuMsPerEvent = 0, xMsPerEvent = 0, wineMsPerEvent = 0;
   double latencyMedianMs = 0, latencyMaxMs = 0;  // from LogEvent's return to the line in the view
   double wallSeconds = 0;
 };
@@ -76,7 +89,7 @@ EventRun LogEvents(HWND view, bool logToView, int threads, int perThread, DWORD 
   std::vector<double> logged(static_cast<size_t>(events), 0);
   std::atomic<int> next{0};
   std::atomic<int> running{threads};
-  const double cpuStart = bench::CpuSeconds(GetCurrentProcess());
+  const CpuNow cpuStart = CpuNow::Read();
   const double start = bench::Now();
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
@@ -106,7 +119,10 @@ EventRun LogEvents(HWND view, bool logToView, int threads, int perThread, DWORD 
   for (std::thread& w : workers) w.join();
   EventRun run;
   run.wallSeconds = bench::Now() - start;
-  run.cpuMsPerEvent = (bench::CpuSeconds(GetCurrentProcess()) - cpuStart) * 1e3 / events;
+  const CpuNow cpuEnd = CpuNow::Read();
+  run.cpuMsPerEvent = (cpuEnd.own - cpuStart.own) * 1e3 / events;
+  run.xMsPerEvent = (cpuEnd.x - cpuStart.x) * 1e3 / events;
+  run.wineMsPerEvent = (cpuEnd.wine - cpuStart.wine) * 1e3 / events;
   std::vector<double> latency;
   for (int i = 0; i < seen; ++i) latency.push_back((shown[static_cast<size_t>(i)] - logged[static_cast<size_t>(i)]) * 1e3);
   const bench::Stats s = bench::Summarise(latency);
@@ -115,9 +131,14 @@ EventRun LogEvents(HWND view, bool logToView, int threads, int perThread, DWORD 
   return run;
 }
 
-// Milliseconds per file of one server run over `files` receipts dropped before its Start: from
-// the first sender start to the last. The GUI sender stand-in, as the bare loop uses it.
-double ServerPerFile(bool shown, int files) {
+struct ServerRun {
+  double msPerFile = 0;
+  double xMsPerFile = 0, wineMsPerFile = 0;  // the X server's and the wineserver's CPU
+};
+
+// One server run over `files` receipts dropped before its Start, from the first sender start to
+// the last: milliseconds and session CPU per file. The GUI sender stand-in, as the bare loop uses.
+ServerRun RunServer(const std::string& exe, bool shown, int files) {
   const testing_support::TempDir scratch("bench-logview");
   const std::string& root = scratch.Path();
   const std::string folder = root + "in\\";
@@ -125,22 +146,30 @@ double ServerPerFile(bool shown, int files) {
   for (int i = 0; i < files; ++i) testing_support::WriteTextFile(folder + "r" + std::to_string(i) + ".txt", "RECEIPT\r\n");
   const std::string app = root + "app\\";
   testing_support::InstallServer(app, "[COM1]\r\npath=" + folder + "\r\n");
+  CopyFileA(exe.c_str(), (app + "FiscalServer.exe").c_str(), FALSE);
   CopyFileA((testing_support::ExeDir() + "vintrawin-gui.exe").c_str(), (app + "vintrawin.exe").c_str(), FALSE);
   testing_support::ServerProcess server;
-  if (!server.Start(app + "FiscalServer.exe", shown ? "-start" : "-start -hide")) return 0;
+  ServerRun run;
+  if (!server.Start(app + "FiscalServer.exe", shown ? "-start" : "-start -hide")) return run;
   std::vector<unsigned long long> starts;
-  testing_support::WaitUntil(
-      [&] {
-        starts.clear();
-        for (const testing_support::SenderRun& run : testing_support::ReadJournal(app)) starts.push_back(run.startedMs);
-        return starts.size() >= static_cast<size_t>(files);
-      },
-      600000, 100);
-  Sleep(500);
+  auto sent = [&] {
+    starts.clear();
+    for (const testing_support::SenderRun& r : testing_support::ReadJournal(app)) starts.push_back(r.startedMs);
+    return starts.size();
+  };
+  testing_support::WaitUntil([&] { return sent() >= 1; }, 60000, 5);
+  const bench::SessionCpu first = bench::ReadSessionCpu();
+  testing_support::WaitUntil([&] { return sent() >= static_cast<size_t>(files); }, 600000, 5);
+  const bench::SessionCpu last = bench::ReadSessionCpu();
+  Sleep(300);
   server.Close();
   std::sort(starts.begin(), starts.end());
-  if (starts.size() < 2) return 0;
-  return static_cast<double>(starts.back() - starts.front()) / static_cast<double>(starts.size() - 1);
+  if (starts.size() < 2) return run;
+  const double gaps = static_cast<double>(starts.size() - 1);
+  run.msPerFile = static_cast<double>(starts.back() - starts.front()) / gaps;
+  run.xMsPerFile = (last.xServer - first.xServer) * 1e3 / gaps;
+  run.wineMsPerFile = (last.wineServer - first.wineServer) * 1e3 / gaps;
+  return run;
 }
 
 double Median(std::vector<double> values) {
@@ -154,9 +183,11 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
   const int files = argc > 2 ? std::atoi(argv[2]) : 20;
   const int receipts = argc > 3 ? std::atoi(argv[3]) : 100;
+  const std::string other = argc > 4 ? argv[4] : "";
 
   CreateLogLock();
-  std::printf("log events, CPU of this process per event (ms), line on screen after (median / max ms):\n");
+  std::printf("log events, CPU per event of this process + the X server + the wineserver (ms), line on screen after "
+              "(median / max ms):\n");
   struct Setting {
     const char* name;
     bool view, shown;
@@ -179,35 +210,50 @@ int main(int argc, char** argv) {
     CLogViewWriter writer(view);
     testing_support::PumpUntil(nullptr, 300);  // the window painted before the run
     const EventRun run = LogEvents(view, s.view, s.threads, s.perThread, s.gapMs);
-    if (s.view) {
-      std::printf("  %-50s %7.3f ms, on screen after %6.1f / %6.1f ms (%.1f s)\n", s.name, run.cpuMsPerEvent,
-                  run.latencyMedianMs, run.latencyMaxMs, run.wallSeconds);
-    } else {
-      std::printf("  %-50s %7.3f ms (%.1f s)\n", s.name, run.cpuMsPerEvent, run.wallSeconds);
-    }
+    std::printf("  %-50s %6.3f + X %6.3f + wineserver %6.3f ms", s.name, run.cpuMsPerEvent, run.xMsPerEvent,
+                run.wineMsPerEvent);
+    if (s.view) std::printf(", on screen after %6.1f / %6.1f ms", run.latencyMedianMs, run.latencyMaxMs);
+    std::printf(" (%.1f s)\n", run.wallSeconds);
     std::fflush(stdout);
   }
   DestroyLogLock();
 
-  // The whole server, one job, GUI sender stand-in: bare loop, hidden, shown, in alternating rounds.
-  std::vector<double> bare, hidden, shown;
+  // The whole server, one job, GUI sender stand-in: bare loop, hidden, shown, in alternating rounds;
+  // the other server too when one is given.
+  struct Series {
+    std::string name;
+    std::string exe;
+    bool shown;
+    std::vector<double> ratio, ms, x, wine;
+  };
+  std::vector<Series> series;
+  const std::string self = testing_support::ExeDir() + "FiscalServer.exe";
+  for (bool shown : {false, true}) {
+    series.push_back({std::string("this, ") + (shown ? "shown" : "hidden"), self, shown, {}, {}, {}, {}});
+    if (!other.empty()) series.push_back({std::string("other, ") + (shown ? "shown" : "hidden"), other, shown, {}, {}, {}, {}});
+  }
+  std::vector<double> bare;
   bench::BareSendLoop(3, "vintrawin-gui.exe");
   for (int r = 0; r < rounds; ++r) {
-    const bench::Stats loop = bench::Summarise(bench::BareSendLoop(files, "vintrawin-gui.exe"));
-    bare.push_back(loop.mean * 1e3);
-    hidden.push_back(ServerPerFile(false, files));
-    shown.push_back(ServerPerFile(true, files));
-    std::printf("round %d: bare %.1f ms, hidden %.1f ms (%.2f), shown %.1f ms (%.2f) per file\n", r + 1, bare.back(),
-                hidden.back(), hidden.back() / bare.back(), shown.back(), shown.back() / bare.back());
+    bare.push_back(bench::Summarise(bench::BareSendLoop(files, "vintrawin-gui.exe")).mean * 1e3);
+    std::printf("round %d: bare %.1f ms", r + 1, bare.back());
+    for (Series& one : series) {
+      const ServerRun run = RunServer(one.exe, one.shown, files);
+      one.ms.push_back(run.msPerFile);
+      one.ratio.push_back(run.msPerFile / bare.back());
+      one.x.push_back(run.xMsPerFile);
+      one.wine.push_back(run.wineMsPerFile);
+      std::printf("; %s %.1f ms (%.2f)", one.name.c_str(), run.msPerFile, one.ratio.back());
+    }
+    std::printf("\n");
     std::fflush(stdout);
   }
-  std::vector<double> hiddenRatio, shownRatio;
-  for (size_t r = 0; r < bare.size(); ++r) {
-    hiddenRatio.push_back(hidden[r] / bare[r]);
-    shownRatio.push_back(shown[r] / bare[r]);
+  std::printf("whole server per file, median of %d rounds of %d files: bare loop %.1f ms (goals: hidden 1.05, shown "
+              "1.10)\n",
+              rounds, files, Median(bare));
+  for (const Series& one : series) {
+    std::printf("  %-14s %6.1f ms: %.2f; CPU per file: X server %.2f ms, wineserver %.2f ms\n", one.name.c_str(),
+                Median(one.ms), Median(one.ratio), Median(one.x), Median(one.wine));
   }
-  std::printf("whole server per file, median of %d rounds of %d files: bare %.1f ms; hidden %.1f ms: %.2f (goal "
-              "1.05); shown, Log page in front %.1f ms: %.2f (goal 1.10)\n",
-              rounds, files, Median(bare), Median(hidden), Median(hiddenRatio), Median(shown), Median(shownRatio));
   return 0;
 }

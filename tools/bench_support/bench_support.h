@@ -24,6 +24,16 @@ double CpuSeconds(HANDLE process);
 double PrivateMegabytes(HANDLE process);
 double WorkingSetMegabytes(HANDLE process);
 
+// CPU seconds (user + system) that the Wine session's X server (the one of DISPLAY) and its
+// wineserver (the one of WINEPREFIX) have used so far, read from Linux's /proc through Wine's Z:
+// drive: the Windows calls give no figure for them, and under Wine they do the drawing and the
+// messaging a shown window costs. -1 for one that cannot be found (not under Wine).
+struct SessionCpu {
+  double xServer = -1;
+  double wineServer = -1;
+};
+SessionCpu ReadSessionCpu();
+
 // The reference every per-file figure is compared with: for each of `files` receipts in a
 // folder, CreateProcessA of the sender stand-in + wait + exit code + MoveFileA into done\.
 // Returns the seconds each file took. sender: a stand-in beside the benchmark (vintrawin-gui.exe
