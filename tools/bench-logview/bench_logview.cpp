@@ -133,7 +133,7 @@ EventRun LogEvents(HWND view, bool logToView, int threads, int perThread, DWORD 
 
 struct ServerRun {
   double msPerFile = 0;
-  double xMsPerFile = 0, wineMsPerFile = 0;  // the X server's and the wineserver's CPU
+  double ownMsPerFile = 0, xMsPerFile = 0, wineMsPerFile = 0;  // the server's, the X server's and the wineserver's CPU
 };
 
 // One server run over `files` receipts dropped before its Start, from the first sender start to
@@ -157,16 +157,20 @@ ServerRun RunServer(const std::string& exe, bool shown, int files) {
     for (const testing_support::SenderRun& r : testing_support::ReadJournal(app)) starts.push_back(r.startedMs);
     return starts.size();
   };
+  const unsigned pid = bench::FindLinuxProcess(app + "FiscalServer.exe");
   testing_support::WaitUntil([&] { return sent() >= 1; }, 60000, 5);
   const bench::SessionCpu first = bench::ReadSessionCpu();
+  const double ownFirst = bench::LinuxCpuSeconds(pid);
   testing_support::WaitUntil([&] { return sent() >= static_cast<size_t>(files); }, 600000, 5);
   const bench::SessionCpu last = bench::ReadSessionCpu();
+  const double ownLast = bench::LinuxCpuSeconds(pid);
   Sleep(300);
   server.Close();
   std::sort(starts.begin(), starts.end());
   if (starts.size() < 2) return run;
   const double gaps = static_cast<double>(starts.size() - 1);
   run.msPerFile = static_cast<double>(starts.back() - starts.front()) / gaps;
+  run.ownMsPerFile = pid ? (ownLast - ownFirst) * 1e3 / gaps : -1;
   run.xMsPerFile = (last.xServer - first.xServer) * 1e3 / gaps;
   run.wineMsPerFile = (last.wineServer - first.wineServer) * 1e3 / gaps;
   return run;
@@ -224,13 +228,13 @@ int main(int argc, char** argv) {
     std::string name;
     std::string exe;
     bool shown;
-    std::vector<double> ratio, ms, x, wine;
+    std::vector<double> ratio, ms, own, x, wine;
   };
   std::vector<Series> series;
   const std::string self = testing_support::ExeDir() + "FiscalServer.exe";
   for (bool shown : {false, true}) {
-    series.push_back({std::string("this, ") + (shown ? "shown" : "hidden"), self, shown, {}, {}, {}, {}});
-    if (!other.empty()) series.push_back({std::string("other, ") + (shown ? "shown" : "hidden"), other, shown, {}, {}, {}, {}});
+    series.push_back({std::string("this, ") + (shown ? "shown" : "hidden"), self, shown, {}, {}, {}, {}, {}});
+    if (!other.empty()) series.push_back({std::string("other, ") + (shown ? "shown" : "hidden"), other, shown, {}, {}, {}, {}, {}});
   }
   std::vector<double> bare;
   bench::BareSendLoop(3, "vintrawin-gui.exe");
@@ -241,6 +245,7 @@ int main(int argc, char** argv) {
       const ServerRun run = RunServer(one.exe, one.shown, files);
       one.ms.push_back(run.msPerFile);
       one.ratio.push_back(run.msPerFile / bare.back());
+      one.own.push_back(run.ownMsPerFile);
       one.x.push_back(run.xMsPerFile);
       one.wine.push_back(run.wineMsPerFile);
       std::printf("; %s %.1f ms (%.2f)", one.name.c_str(), run.msPerFile, one.ratio.back());
@@ -252,8 +257,8 @@ int main(int argc, char** argv) {
               "1.10)\n",
               rounds, files, Median(bare));
   for (const Series& one : series) {
-    std::printf("  %-14s %6.1f ms: %.2f; CPU per file: X server %.2f ms, wineserver %.2f ms\n", one.name.c_str(),
-                Median(one.ms), Median(one.ratio), Median(one.x), Median(one.wine));
+    std::printf("  %-14s %6.1f ms: %.2f; CPU per file: server %.2f ms, X server %.2f ms, wineserver %.2f ms\n",
+                one.name.c_str(), Median(one.ms), Median(one.ratio), Median(one.own), Median(one.x), Median(one.wine));
   }
   return 0;
 }

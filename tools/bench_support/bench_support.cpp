@@ -107,7 +107,7 @@ void FindSessionProcesses(unsigned* xServer, unsigned* wineServer) {
 }
 
 // utime + stime of a Linux process, in seconds (Linux counts them in 1/100 s for user space).
-double LinuxCpuSeconds(unsigned pid) {
+double ProcessCpuSeconds(unsigned pid) {
   if (!pid) return -1;
   const std::string stat = ReadSmallFile("Z:\\proc\\" + std::to_string(pid) + "\\stat");
   const size_t paren = stat.rfind(')');
@@ -129,10 +129,31 @@ SessionCpu ReadSessionCpu() {
   static const bool found = (FindSessionProcesses(&xServer, &wineServer), true);
   (void)found;
   SessionCpu cpu;
-  cpu.xServer = LinuxCpuSeconds(xServer);
-  cpu.wineServer = LinuxCpuSeconds(wineServer);
+  cpu.xServer = ProcessCpuSeconds(xServer);
+  cpu.wineServer = ProcessCpuSeconds(wineServer);
   return cpu;
 }
+
+unsigned FindLinuxProcess(const std::string& part) {
+  std::string want = part;
+  CharLowerBuffA(&want[0], static_cast<DWORD>(want.size()));
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  unsigned pid = 0;
+  do {
+    if (found.cFileName[0] < '1' || found.cFileName[0] > '9') continue;
+    std::string command = ReadSmallFile(std::string("Z:\\proc\\") + found.cFileName + "\\cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.empty()) continue;
+    CharLowerBuffA(&command[0], static_cast<DWORD>(command.size()));
+    if (command.find(want) != std::string::npos) pid = static_cast<unsigned>(std::strtoul(found.cFileName, nullptr, 10));
+  } while (!pid && FindNextFileA(search, &found));
+  FindClose(search);
+  return pid;
+}
+
+double LinuxCpuSeconds(unsigned pid) { return ProcessCpuSeconds(pid); }
 
 std::vector<double> BareSendLoop(int files, const char* senderName) {
   const testing_support::TempDir scratch("bench-bare");

@@ -33,6 +33,11 @@ struct SessionCpu {
   double wineServer = -1;
 };
 SessionCpu ReadSessionCpu();
+// The Linux process id of a Windows program of this session whose command line holds `part`
+// (Wine shows a program's Windows command line there), compared without regard to case; 0 when
+// there is none. Its CPU seconds so far, -1 when it cannot be read.
+unsigned FindLinuxProcess(const std::string& part);
+double LinuxCpuSeconds(unsigned pid);
 
 // The reference every per-file figure is compared with: for each of `files` receipts in a
 // folder, CreateProcessA of the sender stand-in + wait + exit code + MoveFileA into done\.
