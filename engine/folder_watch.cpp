@@ -42,7 +42,8 @@ CFolderWatch::CFolderWatch(const std::vector<std::string>& folders, const Folder
     if (same != m_folders.end()) continue;
     m_folders.emplace_back();
     m_folders.back().strPath = path;
-    Arm(m_folders.back());
+    // One more try when the first listing finds the folder there.
+    m_folders.back().bArmWhenReached = !Arm(m_folders.back());
   }
 }
 
@@ -56,6 +57,29 @@ void CFolderWatch::ListSoon(size_t index) {
   const DWORD now = GetTickCount();
   if (Until(folder.nNextListing, now) > m_settings.nHeldFileListingMs) {
     folder.nNextListing = now + m_settings.nHeldFileListingMs;
+    folder.eNext = Timed::kHeldFile;
+  }
+}
+
+void CFolderWatch::Listed(size_t index, bool bReached, bool bFoundFiles) {
+  if (index >= m_folderOf.size()) return;
+  Folder& folder = m_folders[m_folderOf[index]];
+  if (!bReached) {
+    Disarm(folder);
+    folder.bArmWhenReached = true;
+    return;
+  }
+  if (folder.bArmWhenReached) {
+    // Reached: one more try if it appeared after the try before the listing, then no more. Set
+    // up after the listing, the next listing stays at the poll cadence, so a file that came in
+    // between is found by it.
+    folder.bArmWhenReached = false;
+    Arm(folder);
+  }
+  if (bFoundFiles && folder.eDue == Due::kSafety && folder.hChange) {
+    // Not a fault, and nothing to say: the folder is polled instead.
+    Disarm(folder);
+    MarkListed(folder, GetTickCount());
   }
 }
 
@@ -69,26 +93,35 @@ bool CFolderWatch::Arm(Folder& folder) {
   return true;
 }
 
-void CFolderWatch::Renew(Folder& folder) {
-  // A folder deleted while it is watched is only marked for deletion until its last handle
-  // closes, and its notification fires nothing meanwhile: each timed listing sets the
-  // notification up anew, so such a folder goes and is said to be unreachable.
-  if (folder.hChange) {
-    folder.hChange.Close();
-    --m_watched;
-  }
-  Arm(folder);
+void CFolderWatch::Disarm(Folder& folder) {
+  if (!folder.hChange) return;
+  folder.hChange.Close();
+  --m_watched;
 }
 
 void CFolderWatch::MarkListed(Folder& folder, DWORD now) {
-  folder.nNextListing = now + (folder.hChange ? m_settings.nSafetyListingMs : m_settings.nPollListingMs);
+  const bool watched = folder.hChange.IsValid();
+  folder.eNext = watched ? Timed::kSafety : Timed::kPoll;
+  folder.nNextListing = now + (watched ? m_settings.nSafetyListingMs : m_settings.nPollListingMs);
 }
 
 void CFolderWatch::TakeChange(Folder& folder) {
-  // A folder removed under its notification cannot be re-armed: it is polled until it is back.
+  // A folder removed under its notification cannot be re-armed: it is polled until it can be.
   if (FindNextChangeNotification(folder.hChange.Get())) return;
-  folder.hChange.Close();
-  --m_watched;
+  Disarm(folder);
+  folder.bArmWhenReached = true;
+}
+
+void CFolderWatch::CheckReplaced(Folder& folder) {
+  if (!folder.hChange || folder.strPath.empty()) return;
+  const std::string kept = folder.strPath + (folder.strPath.back() == '\\' || folder.strPath.back() == '/' ? "" : "\\") +
+                           kKeptSubfolder;
+  if (GetFileAttributesA(kept.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  // Closed first, so that a folder only marked for deletion goes now and is found missing.
+  Disarm(folder);
+  folder.bArmWhenReached = true;
+  // What this listing finds, the notification set up for it did not miss.
+  folder.eDue = Due::kOther;
 }
 
 DWORD CFolderWatch::Delay(DWORD now) const {
@@ -99,7 +132,7 @@ DWORD CFolderWatch::Delay(DWORD now) const {
 
 bool CFolderWatch::Wait(HANDLE hStop, DWORD maxWaitMs, std::vector<bool>& due) {
   due.assign(m_folderOf.size(), false);
-  std::vector<bool> folderDue(m_folders.size(), false);
+  for (Folder& folder : m_folders) folder.eDue = Due::kNo;
 
   if (m_bFirst) {
     // The pause before the first cycle: every folder is listed after it, whatever fired.
@@ -107,10 +140,9 @@ bool CFolderWatch::Wait(HANDLE hStop, DWORD maxWaitMs, std::vector<bool>& due) {
     const DWORD pause = Until(m_nFirstListing, GetTickCount());
     if (WaitForSingleObject(hStop, pause) == WAIT_OBJECT_0) return false;
     for (Folder& folder : m_folders) {
-      if (!folder.hChange) Arm(folder);
-      else if (IsSignalled(folder.hChange.Get())) TakeChange(folder);
+      if (folder.hChange && IsSignalled(folder.hChange.Get())) TakeChange(folder);
+      folder.eDue = Due::kOther;
     }
-    folderDue.assign(m_folders.size(), true);
   } else {
     std::vector<HANDLE> handles{hStop};
     std::vector<size_t> folderAt{0};
@@ -127,27 +159,34 @@ bool CFolderWatch::Wait(HANDLE hStop, DWORD maxWaitMs, std::vector<bool>& due) {
       // The lowest fired index is returned; later ones may have fired as well.
       for (DWORD k = result - WAIT_OBJECT_0; k < count; ++k) {
         if (k != result - WAIT_OBJECT_0 && !IsSignalled(handles[k])) continue;
-        TakeChange(m_folders[folderAt[k]]);
-        folderDue[folderAt[k]] = true;
+        Folder& folder = m_folders[folderAt[k]];
+        TakeChange(folder);
+        folder.eDue = Due::kOther;
       }
     } else if (result == WAIT_FAILED) {
-      // A handle the system no longer takes: every folder falls back to the poll.
-      for (Folder& folder : m_folders) folder.hChange.Close();
-      m_watched = 0;
+      // A handle the system no longer takes: every folder falls back to the poll until a
+      // listing reaches it.
+      for (Folder& folder : m_folders) {
+        if (!folder.hChange) continue;
+        Disarm(folder);
+        folder.bArmWhenReached = true;
+      }
       Sleep(std::min(maxWaitMs, m_settings.nPollListingMs));
     }
     const DWORD now = GetTickCount();
-    for (size_t i = 0; i < m_folders.size(); ++i) {
-      if (folderDue[i] || Until(m_folders[i].nNextListing, now) > 0) continue;
-      // A folder that was missing may be there now: armed before it is listed.
-      Renew(m_folders[i]);
-      folderDue[i] = true;
+    for (Folder& folder : m_folders) {
+      if (folder.eDue != Due::kNo || Until(folder.nNextListing, now) > 0) continue;
+      folder.eDue = folder.eNext == Timed::kSafety ? Due::kSafety : Due::kOther;
+      if (folder.eDue == Due::kSafety) CheckReplaced(folder);
     }
   }
   const DWORD now = GetTickCount();
-  for (size_t i = 0; i < m_folders.size(); ++i) {
-    if (folderDue[i]) MarkListed(m_folders[i], now);
+  for (Folder& folder : m_folders) {
+    if (folder.eDue == Due::kNo) continue;
+    // Set up before the listing, so that nothing arriving during it is missed.
+    if (folder.bArmWhenReached) Arm(folder);
+    MarkListed(folder, now);
   }
-  for (size_t p = 0; p < m_folderOf.size(); ++p) due[p] = folderDue[m_folderOf[p]];
+  for (size_t p = 0; p < m_folderOf.size(); ++p) due[p] = m_folders[m_folderOf[p]].eDue != Due::kNo;
   return true;
 }

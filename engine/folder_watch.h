@@ -1,6 +1,7 @@
 // CFolderWatch: when a scan worker lists which of its folders. A change notification on each
 // folder wakes the worker as soon as something arrives there; every folder is still listed at a
-// slow cadence in case a notification is lost, and a folder without one is polled.
+// slow cadence in case a notification is lost, and a folder without a notification that works is
+// polled.
 #pragma once
 
 #include <windows.h>
@@ -18,15 +19,25 @@ using CChangeNotification = CScopedHandle<FindCloseChangeNotification>;
 using ArmNotificationFn = HANDLE (*)(const char* folder);
 HANDLE ArmFolderNotification(const char* folder);
 
-// Listings of a watched folder in case a notification was lost (network shares, overflow):
-// one folder listing costs Wine 0.2 to 0.4 ms of CPU, so 765 folders every 10 s stay near 1 %.
-constexpr DWORD kSafetyListingMs = 10000;
-// Listings of a folder that has no notification: as often as the pause before each cycle.
+// Listings of a watched folder in case a notification was lost. Each listing costs a few calls
+// into the system (under Wine, into its server process; see the README's idle figures), so with
+// hundreds of folders this cadence is what an idle server costs: it is slow, and a folder where
+// one of these listings finds a file to take has shown that its notification misses files, and
+// is polled from then on.
+constexpr DWORD kSafetyListingMs = 60000;
+// Listings of a folder that has no notification, or one that missed a file: as often as the
+// pause before each cycle.
 constexpr DWORD kPollListingMs = 500;
 // Listings of a folder where a file was still held open by its writer, until it is taken.
 constexpr DWORD kHeldFileListingMs = 100;
 // WaitForMultipleObjects takes 64 handles; one of them is the stop event.
 constexpr size_t kMaxWatchedFolders = MAXIMUM_WAIT_OBJECTS - 1;
+
+// The subfolder the dispatch pass keeps in every folder it lists (it files sent receipts there).
+// A watched folder that has lost it since was removed or replaced: a notification still open on
+// it watches the old folder (which may only be marked for deletion while the handle is open, and
+// fire nothing), so it is set up anew.
+constexpr char kKeptSubfolder[] = "done";
 
 struct FolderWatchSettings {
   DWORD nSafetyListingMs = kSafetyListingMs;
@@ -56,24 +67,47 @@ class CFolderWatch {
   // Lists the folder of a scan path again after the held-file cadence, unless it is due sooner.
   void ListSoon(size_t index);
 
-  // Whether a folder (index as given at construction) has its change notification now.
+  // The worker listed the folder of a scan path that Wait marked due: whether the listing reached
+  // the folder, and whether it found a file to take. A folder that could not be reached gives up
+  // its notification (a folder deleted under one only goes when it is closed) and is polled until
+  // it is reached again, when its notification is set up anew. A folder whose safety listing
+  // found a file to take is polled from then on: its notification missed that file.
+  void Listed(size_t index, bool bReached, bool bFoundFiles);
+
+  // Whether a folder (index as given at construction) has its change notification now; one
+  // without is polled.
   bool IsWatched(size_t index) const;
 
  private:
+  // What the folder's next timed listing is for.
+  enum class Timed { kSafety, kPoll, kHeldFile };
+  // Why the folder is due in the current cycle: its safety listing, or anything else (the first
+  // listing, its notification, the poll, a file held open).
+  enum class Due { kNo, kSafety, kOther };
+
   struct Folder {
     std::string strPath;
     CChangeNotification hChange;
     DWORD nNextListing = 0;  // tick count
+    Timed eNext = Timed::kSafety;
+    Due eDue = Due::kNo;
+    // Its notification is set up before its listings until one reaches it: it could not be
+    // reached, or its notification could not be had yet. A folder whose notification missed a
+    // file has none and is not armed again unless it goes and comes back.
+    bool bArmWhenReached = false;
   };
 
   // Sets up the folder's notification while handles are left; false when it has none.
   bool Arm(Folder& folder);
-  // Closes the folder's notification, if any, and sets it up again.
-  void Renew(Folder& folder);
+  // Closes the folder's notification, if any.
+  void Disarm(Folder& folder);
   void MarkListed(Folder& folder, DWORD now);
   // Marks a fired folder and re-arms it before it is listed, so a change during the listing
   // wakes the worker again.
   void TakeChange(Folder& folder);
+  // Before a safety listing: a folder that lost the subfolder the pass keeps in it was removed or
+  // replaced, and gets a notification on what is there now.
+  void CheckReplaced(Folder& folder);
   DWORD Delay(DWORD now) const;
 
   FolderWatchSettings m_settings;

@@ -1,4 +1,4 @@
-// The log view's append, trimming, and the hidden window that makes appends on the view's thread.
+// The log view's batched append, trimming, and the hidden window that makes appends on the view's thread.
 #include "engine/log_view.h"
 
 #include <richedit.h>
@@ -16,6 +16,7 @@ const char kWriterClass[] = "FiscalServerLogViewWriter";
 const char kWriterProperty[] = "FiscalServerLogViewWriter";
 constexpr UINT kRunQueued = WM_APP + 0x31;     // the writer's queue has appends
 constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
+constexpr UINT_PTR kBatchTimer = 1;            // a shown view's deferred batch
 
 // The control refuses text beyond this until its limit is raised.
 constexpr LONG kRichEditDefaultLimit = 32767;
@@ -64,23 +65,53 @@ LONG TrimLogView(HWND view, LONG length, LONG incoming) {
   return length - cut;
 }
 
-// The append itself, on the view's thread.
-void AppendHere(HWND view, const LogPiece* pieces, size_t count) {
-  size_t size = 0;
-  for (size_t i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
-  const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
-  LONG length = GetWindowTextLengthA(view);
-  if (length + incoming > kLogViewCap) length = TrimLogView(view, length, incoming);
-  if (length + incoming > kRichEditDefaultLimit) SendMessageA(view, EM_EXLIMITTEXT, 0, kLogViewLimit);
-  for (size_t i = 0; i < count; ++i) {
-    CHARRANGE end = {kPastEnd, kPastEnd};
-    Send(view, EM_EXSETSEL, 0, &end);
-    g_cfLog.crTextColor = pieces[i].colour;
-    Send(view, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
-    Send(view, EM_REPLACESEL, FALSE, pieces[i].text);
-    SendMessageA(view, EM_SCROLLCARET, 0, 0);
+}  // namespace
+
+// Appends made as one step on the view's thread: a view on screen is frozen from the first
+// append to the end of the batch, so it neither repaints nor scrolls in between, and is then
+// scrolled to its end and repainted once.
+class CLogViewBatch {
+ public:
+  explicit CLogViewBatch(HWND view) : m_hView(view) {}
+  ~CLogViewBatch() {
+    if (!m_bAppended) return;
+    SendMessageA(m_hView, EM_SCROLLCARET, 0, 0);
+    if (!m_bFrozen) return;
+    SendMessageA(m_hView, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(m_hView, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
-}
+  CLogViewBatch(const CLogViewBatch&) = delete;
+  CLogViewBatch& operator=(const CLogViewBatch&) = delete;
+
+  void Append(const LogPiece* pieces, size_t count) {
+    if (!m_bAppended) {
+      m_bAppended = true;
+      // Only a view on screen: redraw switched back on shows a hidden one.
+      m_bFrozen = IsWindowVisible(m_hView) != FALSE;
+      if (m_bFrozen) SendMessageA(m_hView, WM_SETREDRAW, FALSE, 0);
+    }
+    size_t size = 0;
+    for (size_t i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
+    const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
+    LONG length = GetWindowTextLengthA(m_hView);
+    if (length + incoming > kLogViewCap) length = TrimLogView(m_hView, length, incoming);
+    if (length + incoming > kRichEditDefaultLimit) SendMessageA(m_hView, EM_EXLIMITTEXT, 0, kLogViewLimit);
+    for (size_t i = 0; i < count; ++i) {
+      CHARRANGE end = {kPastEnd, kPastEnd};
+      Send(m_hView, EM_EXSETSEL, 0, &end);
+      g_cfLog.crTextColor = pieces[i].colour;
+      Send(m_hView, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
+      Send(m_hView, EM_REPLACESEL, FALSE, pieces[i].text);
+    }
+  }
+
+ private:
+  HWND m_hView;  // borrowed
+  bool m_bAppended = false;
+  bool m_bFrozen = false;
+};
+
+namespace {
 
 bool RegisterWriterClass(WNDPROC proc) {
   WNDCLASSA windowClass = {};
@@ -94,26 +125,20 @@ bool RegisterWriterClass(WNDPROC proc) {
 
 LRESULT CALLBACK CLogViewWriter::WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* writer = reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-  if (writer && message == kRunQueued) {
-    writer->m_queue.RunQueued();
+  if (writer && (message == kRunQueued || (message == WM_TIMER && wParam == kBatchTimer))) {
+    writer->OnBatchDue();
     return 0;
   }
   if (writer && message == kSentAppend) {
     // Sent because it could not be queued: what was queued before it comes first.
-    writer->m_queue.RunQueued();
-    AppendHere(writer->m_hView, reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
+    writer->RunBatch(reinterpret_cast<const LogPiece*>(lParam), static_cast<size_t>(wParam));
     return 0;
   }
   return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
 CLogViewWriter::CLogViewWriter(HWND view)
-    : m_hView(view), m_queue([view](QueuedAppend& queued) {
-        LogPiece pieces[QueuedAppend::kMaxPieces];
-        for (size_t i = 0; i < queued.count; ++i) pieces[i] = {queued.texts[i].c_str(), queued.colours[i]};
-        AppendHere(view, pieces, queued.count);
-        return true;
-      }) {
+    : m_hView(view), m_queue([this](QueuedAppend& queued) { return AppendQueued(queued); }) {
   if (!view || !RegisterWriterClass(&CLogViewWriter::WriterProc)) return;
   // A hidden top-level window: message-only windows do not exist on every system we run on.
   m_hWnd = CreateWindowExA(0, kWriterClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr),
@@ -128,8 +153,43 @@ CLogViewWriter::~CLogViewWriter() {
   if (!m_hWnd) return;
   if (GetPropA(m_hView, kWriterProperty) == m_hWnd) RemovePropA(m_hView, kWriterProperty);
   m_queue.Detach();
-  m_queue.RunQueued();
+  RunBatch();
   DestroyWindow(m_hWnd);
+}
+
+void CLogViewWriter::OnBatchDue() {
+  const DWORD now = GetTickCount();
+  const DWORD since = now - m_nLastBatch;
+  if (IsWindowVisible(m_hView) && since < kLogViewBatchMs) {
+    // The message of a queue that stays filled does not come again: the timer brings the batch.
+    if (!m_bTimer) m_bTimer = SetTimer(m_hWnd, kBatchTimer, kLogViewBatchMs - since, nullptr) != 0;
+    if (m_bTimer) return;
+  }
+  if (m_bTimer) KillTimer(m_hWnd, kBatchTimer);
+  m_bTimer = false;
+  m_nLastBatch = now;
+  RunBatch();
+}
+
+void CLogViewWriter::RunBatch(const LogPiece* pieces, size_t count) {
+  CLogViewBatch batch(m_hView);
+  m_pBatch = &batch;
+  m_queue.RunQueued();
+  if (count) batch.Append(pieces, count);
+  m_pBatch = nullptr;
+}
+
+bool CLogViewWriter::AppendQueued(const QueuedAppend& queued) {
+  LogPiece pieces[QueuedAppend::kMaxPieces];
+  for (size_t i = 0; i < queued.count; ++i) pieces[i] = {queued.texts[i].c_str(), queued.colours[i]};
+  if (m_pBatch) {
+    m_pBatch->Append(pieces, queued.count);
+  } else {
+    // Made on the view's thread itself, after what was queued.
+    CLogViewBatch batch(m_hView);
+    batch.Append(pieces, queued.count);
+  }
+  return true;
 }
 
 void CLogViewWriter::Append(const LogPiece* pieces, size_t count) {
@@ -154,5 +214,6 @@ void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
     writer->Append(pieces, count);
     return;
   }
-  AppendHere(view, pieces, count);
+  CLogViewBatch batch(view);
+  batch.Append(pieces, count);
 }

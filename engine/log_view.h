@@ -1,4 +1,4 @@
-// The log view: appends kept under a cap of characters, each carried out on the view's thread.
+// The log view: appends kept under a cap of characters, made in batches on the view's thread.
 #pragma once
 
 #include <windows.h>
@@ -29,12 +29,22 @@ struct QueuedAppend {
   size_t count = 0;
 };
 
-// CLogViewWriter carries out each append that another thread makes to the view as one step
-// on the view's own thread. An append is several steps (caret to the end, colour, insert,
-// scroll); made as separate messages from a worker, a selection the user makes in between
-// would be overwritten by the inserted text. The text is queued as a copy, so a worker never
-// waits for the view's thread; appends keep the order in which they were made, also when one
-// is made on the view's thread while workers' appends are still queued.
+// How often a shown view takes its queued appends at most: each batch repaints the view once,
+// so a burst of lines costs one repaint, and a line waits at most this long to be on screen.
+constexpr DWORD kLogViewBatchMs = 200;
+
+class CLogViewBatch;
+
+// CLogViewWriter carries out the appends that other threads make to the view on the view's own
+// thread, in batches. An append is several steps (caret to the end, colour, insert, scroll);
+// made as separate messages from a worker, a selection the user makes in between would be
+// overwritten by the inserted text. The text is queued as a copy, so a worker never waits for
+// the view's thread; appends keep the order in which they were made, also when one is made on
+// the view's thread while workers' appends are still queued. Everything queued when the view's
+// thread gets to it is appended as one step: the view neither repaints nor scrolls until the last
+// line is in, then repaints once. A view on screen takes a batch at most every kLogViewBatchMs (a
+// repaint of a shown rich edit costs far more than the append); a view that is not on screen
+// (hidden, another page in front) costs little per append and takes each batch at once.
 class CLogViewWriter {
  public:
   // Create on the view's thread; the view finds its writer through a window property. The
@@ -53,13 +63,21 @@ class CLogViewWriter {
 
  private:
   static LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // A batch is due: carried out now, or when the shown view's last batch is kLogViewBatchMs old.
+  void OnBatchDue();
+  // Appends what is queued, and then `pieces` when given, as one batch.
+  void RunBatch(const LogPiece* pieces = nullptr, size_t count = 0);
+  bool AppendQueued(const QueuedAppend& queued);
 
   HWND m_hView;  // borrowed: the Log page owns the view
   HWND m_hWnd = nullptr;
+  CLogViewBatch* m_pBatch = nullptr;  // the batch being appended, while RunBatch runs
+  DWORD m_nLastBatch = 0;             // tick count
+  bool m_bTimer = false;              // a deferred batch waits for the timer
   CUiThreadQueue<QueuedAppend> m_queue;
 };
 
-// Appends the pieces in order at the end of the view, scrolling to each, as one step: directly
+// Appends the pieces in order at the end of the view and scrolls to the end, as one step: directly
 // on the view's thread; from any other thread queued to the view's writer (carried out while it
-// waits when the queue is full), or piece by piece when the view has no writer.
+// waits when the queue is full), or message by message when the view has no writer.
 void AppendToView(HWND view, const LogPiece* pieces, size_t count);

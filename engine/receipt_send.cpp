@@ -161,6 +161,7 @@ PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstrin
     state.Ledger().Release(*receipt);
     return PassResult::kStopped;
   }
+  ++state.nTaken;
   const std::string announce = "Sending file: \"" + std::string(full) + "\"\r\n";
   const bool announced = state.senderTrouble.SayNow(GetTickCount());
   if (announced) LogEvent(log, announce, kLogBlack);

@@ -62,11 +62,12 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
     if (done || !watch.Wait(job.state.StopEvent(), retryMs, due)) break;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (!due[i]) continue;
-      job.state.nWaiting = 0;
+      job.state.nWaiting = job.state.nTaken = 0;
       const PassResult result = ProcessPathSpec(pieces[i].c_str(), log, job.state);
       // A file not quiet yet, or held by its writer, is looked at again soon: a writer closing its
       // file wakes no notification under every system.
       if (job.state.nWaiting) watch.ListSoon(i);
+      watch.Listed(i, job.state.unreachable.count(pieces[i]) == 0, job.state.nTaken > 0);
       if (result == PassResult::kStopped) return kWorkerEnded;
       if (result == PassResult::kSenderMissing) {
         // The file stays; the start is tried again after a pause, and the port counts as not

@@ -63,6 +63,8 @@ class CWorkerState {
   FindFirstFn pfnFindFirst = &FindFirstFileW;
   CSenderTrouble senderTrouble;
   DWORD nLongSenderMs = kLongSenderMs;
+  // Files the last pass started the sender for.
+  size_t nTaken = 0;
 
  private:
   HANDLE m_hStop;

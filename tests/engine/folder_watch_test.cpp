@@ -1,6 +1,8 @@
-// CFolderWatch on real folders: which folders a wait marks due, and why. The listing cadences are
-// set far above every wait's bound, so a folder marked due within the bound was marked by its
-// notification; the bound is only there so that a fault ends the test instead of hanging it.
+// CFolderWatch on real folders: which folders a wait marks due, and why; which keep their
+// notification and which are polled after the worker's listings. The listing cadences are set
+// far above every wait's bound unless a case needs one, so a folder marked due within the bound
+// was marked by its notification; the bound is only there so that a fault ends the test instead
+// of hanging it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,16 @@ namespace {
 constexpr DWORD kNever = 10 * 60 * 1000;
 constexpr DWORD kBound = 30000;
 
-HANDLE ArmNothing(const char*) { return INVALID_HANDLE_VALUE; }
+// Notifications set up (or tried) since the count was last reset.
+int g_arms = 0;
+HANDLE ArmCounted(const char* folder) {
+  ++g_arms;
+  return ArmFolderNotification(folder);
+}
+HANDLE ArmNothingCounted(const char*) {
+  ++g_arms;
+  return INVALID_HANDLE_VALUE;
+}
 
 FolderWatchSettings Settings(DWORD safetyMs, DWORD pollMs, ArmNotificationFn arm = &ArmFolderNotification) {
   FolderWatchSettings settings;
@@ -29,12 +40,24 @@ FolderWatchSettings Settings(DWORD safetyMs, DWORD pollMs, ArmNotificationFn arm
 
 class FolderWatchTest : public ::testing::Test {
  protected:
-  FolderWatchTest() : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  FolderWatchTest() : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) { g_arms = 0; }
 
+  // A folder as the pass leaves it: with its done\ subfolder.
   std::string Folder(const std::string& name) {
     const std::string path = m_root / name;
     CreateDirectoryA(path.c_str(), nullptr);
+    CreateDirectoryA((path + "\\" + kKeptSubfolder).c_str(), nullptr);
     return path + "\\";
+  }
+  // One wait, and the listing of every due folder as the worker reports it: reached when the
+  // folder exists, with files to take when `found` says so.
+  std::vector<bool> WaitAndList(CFolderWatch& watch, const std::vector<std::string>& folders, bool found = false) {
+    std::vector<bool> due;
+    EXPECT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
+    for (size_t i = 0; i < due.size(); ++i) {
+      if (due[i]) watch.Listed(i, DirExists(folders[i]), found);
+    }
+    return due;
   }
   // The first wait: the pause before the first listing of every folder.
   void PassFirstWait(CFolderWatch& watch, size_t folders) {
@@ -80,29 +103,128 @@ TEST_F(FolderWatchTest, AFolderWithoutANotificationIsPolledAndOneThatAppearsGets
     bool created;  // the folder exists before the watch
   };
   const Case cases[] = {
-      {"notification fails", &ArmNothing, true},
-      {"folder appears later", &ArmFolderNotification, false},
+      {"notification fails", &ArmNothingCounted, true},
+      {"folder appears later", &ArmCounted, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string folder = m_root / (std::string(c.created ? "made-" : "later-") + (c.arm == &ArmNothing ? "x" : "y")) + "\\";
+    const std::string folder = m_root / (std::string(c.created ? "made" : "later")) + "\\";
     if (c.created) CreateDirectoryA(folder.c_str(), nullptr);
     CFolderWatch watch({folder}, Settings(kNever, 50, c.arm), 0);
     EXPECT_FALSE(watch.IsWatched(0));
-    PassFirstWait(watch, 1);
+    EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, {folder}));
     // Polled: due again although nothing changed and the safety listing is far away.
-    std::vector<bool> due;
-    ASSERT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
-    EXPECT_EQ(std::vector<bool>{true}, due);
+    EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, {folder}));
     if (c.created) {
+      // Its listings reach it: the notification is not asked for again at each of them.
+      const int tries = g_arms;
+      EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, {folder}));
+      EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, {folder}));
+      EXPECT_EQ(tries, g_arms);
       EXPECT_FALSE(watch.IsWatched(0));
       continue;
     }
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    ASSERT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
-    EXPECT_EQ(std::vector<bool>{true}, due);
+    EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, {folder}));
     EXPECT_TRUE(watch.IsWatched(0));
   }
+}
+
+TEST_F(FolderWatchTest, SafetyListingsLeaveTheNotificationsInPlace) {
+  const std::vector<std::string> folders = {Folder("a"), Folder("b")};
+  CFolderWatch watch(folders, Settings(100, kNever, &ArmCounted), 0);
+  EXPECT_EQ(std::vector<bool>(2, true), WaitAndList(watch, folders));
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(std::vector<bool>(2, true), WaitAndList(watch, folders));
+  EXPECT_EQ(2, g_arms);
+  EXPECT_TRUE(watch.IsWatched(0));
+  EXPECT_TRUE(watch.IsWatched(1));
+}
+
+TEST_F(FolderWatchTest, OnlyASafetyListingThatFindsAFileMovesTheFolderToThePoll) {
+  enum class Listing { kFirst, kChange, kHeldFile, kSafety };
+  struct Case {
+    const char* name;
+    Listing listing;  // the listing that found a file to take
+    bool watchedAfter;
+  };
+  const Case cases[] = {
+      {"the first listing", Listing::kFirst, true},
+      {"a listing woken by the notification", Listing::kChange, true},
+      {"a listing for a file held open", Listing::kHeldFile, true},
+      {"a safety listing: the notification missed the file", Listing::kSafety, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_arms = 0;
+    const std::vector<std::string> folders = {Folder(std::string("f") + std::to_string(static_cast<int>(c.listing)))};
+    FolderWatchSettings settings = Settings(c.listing == Listing::kSafety ? 100 : kNever, 50, &ArmCounted);
+    settings.nHeldFileListingMs = 50;
+    CFolderWatch watch(folders, settings, 0);
+    std::vector<bool> due;
+    ASSERT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
+    if (c.listing != Listing::kFirst) {
+      watch.Listed(0, true, false);
+      if (c.listing == Listing::kChange) {
+        ASSERT_TRUE(WriteTextFile(folders[0] + "r.txt", "RECEIPT"));
+      }
+      if (c.listing == Listing::kHeldFile) watch.ListSoon(0);
+      ASSERT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
+    }
+    ASSERT_EQ(std::vector<bool>{true}, due);
+    watch.Listed(0, true, true);
+    EXPECT_EQ(c.watchedAfter, watch.IsWatched(0));
+    // Moved to the poll or not, no notification is set up anew.
+    EXPECT_EQ(1, g_arms);
+    if (c.watchedAfter) continue;
+    // Polled from then on, with nothing to wake it and its safety listings far away.
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+    EXPECT_FALSE(watch.IsWatched(0));
+    EXPECT_EQ(1, g_arms);
+  }
+}
+
+TEST_F(FolderWatchTest, AFolderThatCannotBeReachedGivesUpItsNotificationAndGetsANewOneWhenItIsBack) {
+  const std::vector<std::string> folders = {Folder("in")};
+  const std::string away = m_root / "away";
+  CFolderWatch watch(folders, Settings(100, 50, &ArmCounted), 0);
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  ASSERT_TRUE(MoveFileA(folders[0].c_str(), away.c_str()));
+  // Its safety listing does not reach it: polled, and the notification tried before each listing.
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  EXPECT_FALSE(watch.IsWatched(0));
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  EXPECT_FALSE(watch.IsWatched(0));
+  ASSERT_TRUE(MoveFileA(away.c_str(), folders[0].c_str()));
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  EXPECT_TRUE(watch.IsWatched(0));
+  // Watched again, and left in place by the safety listings that follow.
+  const int arms = g_arms;
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  EXPECT_EQ(std::vector<bool>{true}, WaitAndList(watch, folders));
+  EXPECT_EQ(arms, g_arms);
+  EXPECT_TRUE(watch.IsWatched(0));
+}
+
+// A folder deleted while a notification is open on it is only marked for deletion until that
+// handle closes, and under some systems its notification fires nothing: the folder has lost the
+// subfolder the pass keeps in it, so its safety listing closes the notification (the folder goes
+// and is found missing) and sets one up when the folder is made again.
+TEST_F(FolderWatchTest, AFolderDeletedUnderItsNotificationGoesAtItsSafetyListingAndIsWatchedWhenMadeAgain) {
+  const std::vector<std::string> folders = {Folder("in"), Folder("other")};
+  CFolderWatch watch(folders, Settings(100, 50, &ArmCounted), 0);
+  EXPECT_EQ(std::vector<bool>(2, true), WaitAndList(watch, folders));
+  RemoveTree(folders[0]);
+  std::vector<bool> due;
+  ASSERT_TRUE(watch.Wait(m_hStop.Get(), kBound, due));
+  EXPECT_TRUE(due[0]);
+  EXPECT_FALSE(DirExists(folders[0]));
+  EXPECT_FALSE(watch.IsWatched(0));
+  watch.Listed(0, false, false);
+  if (due[1]) watch.Listed(1, true, false);
+  EXPECT_TRUE(watch.IsWatched(1));
+  ASSERT_TRUE(CreateDirectoryA(folders[0].c_str(), nullptr));
+  EXPECT_TRUE(WaitAndList(watch, folders)[0]);
+  EXPECT_TRUE(watch.IsWatched(0));
 }
 
 TEST_F(FolderWatchTest, ALostNotificationIsCaughtByTheSafetyListing) {

@@ -166,3 +166,26 @@ TEST_F(ScanWorkerWatch, StopEndsAWorkerWaitingOnNotificationsAtOnce) {
   EXPECT_EQ(kWorkerEnded, code);
   m_thread.Close();
 }
+
+// What the worker hands the watch after a pass: the files it took (a safety listing that took one
+// shows a notification that missed it) apart from the ones left to look at again (their writer holds them).
+TEST_F(ScanWorkerWatch, APassCountsTheFilesItTookApartFromThoseLeftWaiting) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "b.txt", ReceiptText()));
+  ASSERT_TRUE(WriteTextFile(m_in / "held.txt", ReceiptText()));
+  {
+    CHeldFile writer(m_in / "held.txt");
+    ASSERT_TRUE(writer.IsHeld());
+    EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), m_state));
+    EXPECT_EQ(2u, m_state.nTaken);
+    EXPECT_EQ(1u, m_state.nWaiting);
+  }
+  m_state.nTaken = m_state.nWaiting = 0;
+  EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), m_state));
+  EXPECT_EQ(1u, m_state.nTaken);
+  EXPECT_EQ(0u, m_state.nWaiting);
+  // Nothing left: a listing that finds nothing takes nothing.
+  m_state.nTaken = 0;
+  EXPECT_EQ(PassResult::kCompleted, Pass(m_in.Path(), m_state));
+  EXPECT_EQ(0u, m_state.nTaken);
+}

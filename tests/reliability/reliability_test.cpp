@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/folder_watch.h"
 #include "engine/sender_contract.h"
 #include "reliability/receipt_accounting.h"
 #include "reliability/server_harness.h"
@@ -432,10 +433,13 @@ TEST_F(ReliabilityTest, SenderFaultsVanishingFoldersAndLostLogFolderLoseNothing)
   EXPECT_TRUE(server.Command(kRestart));
   EXPECT_TRUE(filedIn(root / "in2\\", "missing.txt"));
 
-  // A watched folder deleted and made again while scanning runs: said once each way.
+  // A watched folder deleted and made again while scanning runs: said once each way. A folder
+  // deleted under its notification does not fire it on every system (Wine fires nothing, and
+  // keeps the folder until the notification is closed): it is found gone at its next safety
+  // listing, within a minute (kSafetyListingMs).
   RemoveTree(root / "in1");
   const std::string gone = "Cannot reach folder \"" + (root / "in1\\") + "\"";
-  EXPECT_TRUE(WaitUntil(30, [&] { return server.LogText().find(gone) != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil(kSafetyListingMs / 1000 + 30, [&] { return server.LogText().find(gone) != std::string::npos; }));
   ASSERT_TRUE(CreateDirectoryA((root / "in1").c_str(), nullptr));
   ASSERT_TRUE(DropReceipt(root / "in1\\again.txt", "again", 0, 0));
   EXPECT_TRUE(filedIn(root / "in1\\", "again.txt"));

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
+#include <string>
 
 #include "tools/test_kit/files.h"
 
@@ -59,11 +61,105 @@ double WorkingSetMegabytes(HANDLE process) {
   return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-std::vector<double> BareSendLoop(int files) {
+namespace {
+
+std::string ReadSmallFile(const std::string& path) {
+  std::string text;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
+  CloseHandle(file);
+  return text;
+}
+
+std::string Environment(const char* name) {
+  char value[1024] = "";
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
+  return length > 0 && length < sizeof(value) ? value : "";
+}
+
+// The Linux process ids of the session's X server and wineserver; 0 for one not found.
+void FindSessionProcesses(unsigned* xServer, unsigned* wineServer) {
+  *xServer = *wineServer = 0;
+  const std::string display = Environment("DISPLAY");
+  const std::string prefix = "WINEPREFIX=" + Environment("WINEPREFIX");
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.cFileName[0] < '1' || found.cFileName[0] > '9') continue;
+    const std::string dir = std::string("Z:\\proc\\") + found.cFileName + "\\";
+    std::string command = ReadSmallFile(dir + "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    const unsigned pid = static_cast<unsigned>(std::strtoul(found.cFileName, nullptr, 10));
+    if (!display.empty() && command.compare(0, 5, "Xvfb ") == 0 && command.find(display + " ") != std::string::npos) {
+      *xServer = pid;
+    } else if (command.find("wineserver") != std::string::npos) {
+      std::string environment = ReadSmallFile(dir + "environ");
+      std::replace(environment.begin(), environment.end(), '\0', '\n');
+      if ((environment + "\n").find(prefix + "\n") != std::string::npos) *wineServer = pid;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// utime + stime of a Linux process, in seconds (Linux counts them in 1/100 s for user space).
+double ProcessCpuSeconds(unsigned pid) {
+  if (!pid) return -1;
+  const std::string stat = ReadSmallFile("Z:\\proc\\" + std::to_string(pid) + "\\stat");
+  const size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return -1;
+  const char* at = stat.c_str() + paren + 1;
+  unsigned long long fields[13] = {};
+  for (int i = 0; i < 13 && *at; ++i) {
+    while (*at == ' ') ++at;
+    if (i >= 11) fields[i] = std::strtoull(at, nullptr, 10);
+    while (*at && *at != ' ') ++at;
+  }
+  return static_cast<double>(fields[11] + fields[12]) / 100.0;
+}
+
+}  // namespace
+
+SessionCpu ReadSessionCpu() {
+  static unsigned xServer = 0, wineServer = 0;
+  static const bool found = (FindSessionProcesses(&xServer, &wineServer), true);
+  (void)found;
+  SessionCpu cpu;
+  cpu.xServer = ProcessCpuSeconds(xServer);
+  cpu.wineServer = ProcessCpuSeconds(wineServer);
+  return cpu;
+}
+
+unsigned FindLinuxProcess(const std::string& part) {
+  std::string want = part;
+  CharLowerBuffA(&want[0], static_cast<DWORD>(want.size()));
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  unsigned pid = 0;
+  do {
+    if (found.cFileName[0] < '1' || found.cFileName[0] > '9') continue;
+    std::string command = ReadSmallFile(std::string("Z:\\proc\\") + found.cFileName + "\\cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.empty()) continue;
+    CharLowerBuffA(&command[0], static_cast<DWORD>(command.size()));
+    if (command.find(want) != std::string::npos) pid = static_cast<unsigned>(std::strtoul(found.cFileName, nullptr, 10));
+  } while (!pid && FindNextFileA(search, &found));
+  FindClose(search);
+  return pid;
+}
+
+double LinuxCpuSeconds(unsigned pid) { return ProcessCpuSeconds(pid); }
+
+std::vector<double> BareSendLoop(int files, const char* senderName) {
   const testing_support::TempDir scratch("bench-bare");
   const std::string& dir = scratch.Path();
   CreateDirectoryA((dir + "done").c_str(), nullptr);
-  const std::string sender = testing_support::ExeDir() + "vintrawin.exe";
+  const std::string sender = testing_support::ExeDir() + senderName;
   std::vector<double> samples;
   for (int i = 0; i < files; ++i) {
     char name[32];

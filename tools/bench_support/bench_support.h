@@ -24,9 +24,25 @@ double CpuSeconds(HANDLE process);
 double PrivateMegabytes(HANDLE process);
 double WorkingSetMegabytes(HANDLE process);
 
+// CPU seconds (user + system) that the Wine session's X server (the one of DISPLAY) and its
+// wineserver (the one of WINEPREFIX) have used so far, read from Linux's /proc through Wine's Z:
+// drive: the Windows calls give no figure for them, and under Wine they do the drawing and the
+// messaging a shown window costs. -1 for one that cannot be found (not under Wine).
+struct SessionCpu {
+  double xServer = -1;
+  double wineServer = -1;
+};
+SessionCpu ReadSessionCpu();
+// The Linux process id of a Windows program of this session whose command line holds `part`
+// (Wine shows a program's Windows command line there), compared without regard to case; 0 when
+// there is none. Its CPU seconds so far, -1 when it cannot be read.
+unsigned FindLinuxProcess(const std::string& part);
+double LinuxCpuSeconds(unsigned pid);
+
 // The reference every per-file figure is compared with: for each of `files` receipts in a
 // folder, CreateProcessA of the sender stand-in + wait + exit code + MoveFileA into done\.
-// Returns the seconds each file took.
-std::vector<double> BareSendLoop(int files);
+// Returns the seconds each file took. sender: a stand-in beside the benchmark (vintrawin-gui.exe
+// is the GUI-subsystem build).
+std::vector<double> BareSendLoop(int files, const char* sender = "vintrawin.exe");
 
 }  // namespace bench

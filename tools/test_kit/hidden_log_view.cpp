@@ -38,6 +38,11 @@ CHiddenLogView::~CHiddenLogView() {
   if (m_hWnd) DestroyWindow(m_hWnd);
 }
 
+void CHiddenLogView::Show() const {
+  ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(m_hWnd);
+}
+
 std::string CHiddenLogView::Text() const {
   const int length = GetWindowTextLengthA(m_hWnd);
   std::string text(static_cast<size_t>(length) + 1, '\0');

@@ -18,6 +18,8 @@ class CHiddenLogView {
 
   // nullptr when the control could not be made.
   HWND Get() const { return m_hWnd; }
+  // Puts the view on screen (without activating it) and paints it, for what a shown view does.
+  void Show() const;
   std::string Text() const;
   // The colour of a range, or CLR_INVALID when it holds more than one.
   COLORREF ColourOf(LONG from, LONG to) const;
