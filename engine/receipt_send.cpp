@@ -6,6 +6,7 @@
 #include "engine/engine_globals.h"
 #include "engine/file_names.h"
 #include "engine/filing.h"
+#include "engine/port_status.h"
 #include "engine/receipt_claim.h"
 #include "engine/receipt_filing.h"
 #include "engine/receipt_ledger.h"
@@ -45,6 +46,7 @@ PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine,
     return PassResult::kSenderMissing;
   }
   ledger.Running(receipt, std::move(process));
+  NoteSenderRunning(log);
   bool stopped = false;
   const DWORD code = WaitForSender(receipt.hProcess.Get(), &sysError, state.StopEvent(), &stopped);
   if (stopped) {

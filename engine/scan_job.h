@@ -13,6 +13,7 @@
 #include "engine/worker_state.h"
 
 class CLogFile;
+class CPortStatusBoard;
 class CReceiptLedger;
 
 constexpr size_t kPathsRoom = 2600;
@@ -20,9 +21,10 @@ constexpr size_t kPathsRoom = 2600;
 // Every worker keeps its Start's run alive, so a worker left behind after Stop never touches
 // anything that has gone.
 struct ScanRun {
-  CHandle hStop;                            // signalled by Stop; never reset
-  std::shared_ptr<CLogFile> pLogFile;       // null when no log file is written
-  std::shared_ptr<CReceiptLedger> pLedger;  // the process's one ledger
+  CHandle hStop;                             // signalled by Stop; never reset
+  std::shared_ptr<CLogFile> pLogFile;        // null when no log file is written
+  std::shared_ptr<CReceiptLedger> pLedger;   // the process's one ledger
+  std::shared_ptr<CPortStatusBoard> pBoard;  // the process's one status board; may be null
 };
 
 struct ScanJob {
@@ -51,6 +53,7 @@ struct ScanJob {
     log.pLogFile = pLogFile;
     log.bBalloon = bBalloon;
     log.pSilenced = &bLeftBehind;
+    log.pBoard = run->pBoard.get();
     return log;
   }
 };
