@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 
+// The file a log line names and where it lies now, for the Log page.
+#include "engine/logged_file.h"
+
 class CLogFile;
 class CPortStatusBoard;
 
