@@ -15,6 +15,7 @@ class CEngineRunCommands : public IRunCommands {
   void EndScanning() override;
   bool IsScanning() const override;
   int ScanningPorts() const override;
+  const CPortStatusBoard* StatusBoard() const override { return &m_runControl.StatusBoard(); }
 
   const CRunControl& RunControl() const { return m_runControl; }
 

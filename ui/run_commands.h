@@ -1,6 +1,8 @@
 // IRunCommands: what the main window asks of run control.
 #pragma once
 
+class CPortStatusBoard;
+
 // Start, Stop and Restart of the buttons, the tray menu and "-start"; EndScanning when the main
 // window is destroyed; and the running state that the window, its pages and its tray show. Every
 // call comes from the UI thread. Start reads the job table, the log file path and the balloon
@@ -19,4 +21,7 @@ class IRunCommands {
   virtual bool IsScanning() const = 0;
   // The jobs being scanned; 0 when scanning does not run.
   virtual int ScanningPorts() const = 0;
+  // Each port's state at a glance (engine/port_status.h, reached through engine/run_control.h); it
+  // lives as long as run control. Null when there is none.
+  virtual const CPortStatusBoard* StatusBoard() const = 0;
 };
