@@ -39,7 +39,7 @@ class CTrayDouble : public IEngineTray {
   bool Animate(UINT frameMs, int seconds) override;
   bool StopAnimation() override;
   bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override;
-  std::string GetTooltipText() const override { return server_window::kAppTitle; }
+  std::string BalloonTitle() const override { return server_window::kAppTitle; }
 
   // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
   std::vector<std::string> Calls() const;
