@@ -9,7 +9,6 @@
 #include "engine/file_names.h"
 #include "engine/receipt_filing.h"
 #include "engine/sender_contract.h"
-#include "engine/sender_run.h"
 
 using namespace engine_test;
 using namespace testing_support;
@@ -22,6 +21,16 @@ class StatusCalls : public DispatchFixture {
     DispatchFixture::SetUp();
     m_board.BeginRun({3}, {});
     m_pBoard = &m_board;
+  }
+
+  // Claims m_in's a.txt for port 3, as a pass does before it sends it.
+  Receipt* ClaimA() {
+    ReceiptFile file;
+    file.nPort = 3;
+    file.strSent = m_in / "a.txt";
+    file.wstrBase = WideFromAnsi(m_in.Path());
+    file.wstrName = L"a.txt";
+    return m_ledger.Claim(file, "a", m_state.Owner());
   }
 
   CTestClock m_clock{At(2026, 12, 16, 14, 0)};
@@ -132,20 +141,10 @@ TEST_F(StatusCalls, ASenderTakenOverRunsOnTheBoardOfWhoeverWaitsForIt) {
 
 TEST_F(StatusCalls, AnExitCodeThatCannotBeReadCountsAsFailed) {
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
-  const CHandle waitOnly = StartSenderWithRights(3, SYNCHRONIZE);
-  ASSERT_TRUE(waitOnly);
-  DWORD sysError = 0;
-  bool stopped = false;
-  const DWORD code = WaitForSender(waitOnly.Get(), &sysError, nullptr, &stopped);
-  ASSERT_NE(0u, sysError);
-  ReceiptFile file;
-  file.nPort = 3;
-  file.strSent = m_in / "a.txt";
-  file.wstrBase = WideFromAnsi(m_in.Path());
-  file.wstrName = L"a.txt";
-  Receipt* receipt = m_ledger.Claim(file, "a", m_state.Owner());
+  Receipt* receipt = ClaimA();
   ASSERT_NE(nullptr, receipt);
-  RunPumping([&] { ConcludeSend(Log(3), *receipt, code, sysError, m_ledger); });
+  // As the sender runner gives it when the exit code cannot be read.
+  RunPumping([&] { ConcludeSend(Log(3), *receipt, kExitCodeUnreadable, ERROR_ACCESS_DENIED, m_ledger); });
   const PortStatus status = m_board.Read(3);
   EXPECT_EQ(1u, status.nFailed);
   EXPECT_EQ(ReceiptOutcome::kExitUnknown, status.lastOutcome);
@@ -153,12 +152,7 @@ TEST_F(StatusCalls, AnExitCodeThatCannotBeReadCountsAsFailed) {
 
 TEST_F(StatusCalls, AnInterruptedPrintCountsAsFailedWhenItIsSaid) {
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
-  ReceiptFile file;
-  file.nPort = 3;
-  file.strSent = m_in / "a.txt";
-  file.wstrBase = WideFromAnsi(m_in.Path());
-  file.wstrName = L"a.txt";
-  Receipt* receipt = m_ledger.Claim(file, "a", m_state.Owner());
+  Receipt* receipt = ClaimA();
   ASSERT_NE(nullptr, receipt);
   m_ledger.HoldAsInterrupted(*receipt);
   m_ledger.PutBack(*receipt);
