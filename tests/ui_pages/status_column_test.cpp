@@ -2,12 +2,14 @@
 // status board without flicker, how it is drawn, and that it is never part of the job table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/activity_log.h"
 #include "pages_fixture.h"
 #include "res/resource.h"
+#include "ui/engine_run_commands.h"
 #include "ui/setup_page.h"
 #include "ui/status_text.h"
 #include "ui/ui_globals.h"
@@ -292,4 +294,34 @@ TEST_F(StatusColumn, IsNeitherReadByStartNorStored) {
   const std::string text = files.ServerText();
   for (const char* word : {"printed", "failed", "NACK", "Status", "stopped"})
     EXPECT_EQ(std::string::npos, text.find(word)) << word;
+}
+
+// The whole way: rows as the page shows them, Start through run control, the board, the column.
+TEST_F(StatusColumn, ARowWhosePortIsNotOnTheMachineIsScannedAndShownNotPresentUntilStop) {
+  SettingsFiles files;
+  testing_support::TempDir one, five;
+  ASSERT_TRUE(WriteTextFile(files.serverPath, "[COM1]\r\npath=" + one.Path() + "\r\n"));
+  const std::vector<int> present = PresentPorts();
+  ASSERT_TRUE(std::find(present.begin(), present.end(), 5) == present.end());
+  CSetupUnderTest page(files);
+  std::vector<std::string> scanning, stopped;
+  {
+    CEngineRunCommands engine;
+    g_pRunCommands = &engine;
+    ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+      // As if its adapter had been unplugged after the row was made.
+      const int row = page.m_list.InsertItem(page.m_list.GetItemCount(), "COM5");
+      page.m_list.SetItemText(row, 1, five.Path().c_str());
+      engine.OnStart();
+      Pump(3000, [&] { return page.Cell(1).compare(0, 11, "not present") == 0 && page.Cell(0) == "0 printed, 0 failed"; });
+      scanning = {page.Cell(0), page.Cell(1)};
+      engine.OnStop();
+      Pump(3000, [&] { return page.Cell(1).compare(0, 7, "stopped") == 0; });
+      stopped = {page.Cell(0), page.Cell(1)};
+    }));
+    g_pRunCommands = nullptr;
+  }
+  DeleteFileA((testing_support::ExeDir() + "ui_pages_tests.journal").c_str());
+  EXPECT_EQ((std::vector<std::string>{"0 printed, 0 failed", "not present; 0 printed, 0 failed"}), scanning);
+  EXPECT_EQ((std::vector<std::string>{"stopped; 0 printed, 0 failed", "stopped; 0 printed, 0 failed"}), stopped);
 }
