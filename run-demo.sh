@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the server under Wine on a demo configuration: two tills on COM3 and
 # COM8, the sender stand-in as vintrawin.exe, a handful of receipts (one the printer rejects).
-# Shows the window on $DISPLAY, or under Xvfb with a screenshot in demo/screenshot.png.
+# Shows the window on $DISPLAY, or under Xvfb with screenshots of the Log page (demo/screenshot.png)
+# and of the Setup page with each till's Status (demo/screenshot-setup.png).
 # FS_DEMO_BUILD=<build dir> runs an existing x86_64 build instead of setting up and building.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -72,6 +73,10 @@ for _ in $(seq 1 60); do
 done
 sleep 3   # the last balloon is up by then, and stays for 12 seconds
 /usr/bin/import -display "$DISPLAY" -window root -crop "$desktop_size+0+0" +repage "$demo/screenshot.png" 2>/dev/null || true
+# The Setup page: the Status column follows within a second.
+"$wine" "$bin/server_remote.exe" page 0 || echo "demo: the Setup page could not be shown"
+sleep 1.5
+/usr/bin/import -display "$DISPLAY" -window root -crop "$desktop_size+0+0" +repage "$demo/screenshot-setup.png" 2>/dev/null || true
 
 echo
 echo "== The log view"
@@ -93,4 +98,4 @@ echo
 echo "== What the printers were sent (the sender stand-in's journal)"
 tr -d '\r' <"$demo/app/vintrawin.journal" 2>/dev/null | sed 's/ started=.*//' || echo "(nothing sent)"
 echo
-echo "Screenshot: demo/screenshot.png"
+echo "Screenshots: demo/screenshot.png (Log page), demo/screenshot-setup.png (Setup page)"

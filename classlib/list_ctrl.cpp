@@ -61,3 +61,18 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) const {
   row.stateMask = mask;
   return SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row)) ? TRUE : FALSE;
 }
+
+BOOL CListCtrl::SetItemData(int item, LPARAM data) const {
+  LVITEMA row = {};
+  row.mask = LVIF_PARAM;
+  row.iItem = item;
+  row.lParam = data;
+  return SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&row)) ? TRUE : FALSE;
+}
+
+LPARAM CListCtrl::GetItemData(int item) const {
+  LVITEMA row = {};
+  row.mask = LVIF_PARAM;
+  row.iItem = item;
+  return SendMessage(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&row)) ? row.lParam : 0;
+}

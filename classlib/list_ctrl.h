@@ -24,6 +24,11 @@ class CListCtrl : public CWnd {
 
   // The new column's index, -1 on failure.
   int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT, int width = -1) const;
+  // Left to right, the columns as they are shown: order holds count column indices.
+  BOOL SetColumnOrderArray(int count, const int* order) const {
+    return SendMessage(LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order)) ? TRUE
+                                                                                                               : FALSE;
+  }
   int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
   // The new row's index (a sorted list puts it in its sorted place), -1 on failure.
   int InsertItem(int item, const char* text) const;
@@ -38,6 +43,12 @@ class CListCtrl : public CWnd {
     return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0)));
   }
   BOOL SetItemState(int item, UINT state, UINT mask) const;
+  // The row's own value, which custom drawing finds in the row's notification.
+  BOOL SetItemData(int item, LPARAM data) const;
+  LPARAM GetItemData(int item) const;
+  BOOL RedrawItems(int first, int last) const {
+    return SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(first), static_cast<LPARAM>(last)) ? TRUE : FALSE;
+  }
   UINT GetItemState(int item, UINT mask) const {
     return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(item), static_cast<LPARAM>(mask)));
   }

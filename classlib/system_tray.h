@@ -83,6 +83,9 @@ class CSystemTray {
   // Deletes the icon from the notification area.
   bool RemoveIcon();
 
+  // The longest tooltip the running shell shows, terminator included: 64 before NT 5.0, 128 after.
+  size_t TipRoom() const { return m_shell.tipRoom; }
+
   // State, for the UI thread.
   HICON GetIcon() const { return m_icon; }
   bool IsAnimating() const { return m_animating; }

@@ -102,7 +102,7 @@ void LogEvent(const LogTarget& log, const std::string& text, COLORREF colour, bo
 
 void ShowErrorBalloon(const LogTarget& log, const std::string& text) {
   if (!log.bBalloon || !g_pTray || log.Silenced()) return;
-  const std::string title = g_pTray->GetTooltipText();
+  const std::string title = g_pTray->BalloonTitle();
   g_pTray->ShowBalloon(text.c_str(), title.c_str(), kBalloonWarning, kBalloonSeconds);
 }
 

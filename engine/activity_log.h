@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <string>
 
+// The file a log line names and where it lies now, for the Log page.
+#include "engine/logged_file.h"
+
 class CLogFile;
+class CPortStatusBoard;
 
 // Colours of the log's texts (0x00BBGGRR).
 constexpr COLORREF kLogNavy = 0x800000;
@@ -34,14 +38,16 @@ void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF col
 void LogEvent(const char* text, int nPort, HWND pLogView, CLogFile* pLogFile, COLORREF colour, bool bStamp);
 
 // Where one worker's lines go: its port for the prefix, the view, the log file, and whether its
-// failures also show as balloons. A worker left behind after Stop is silenced: what it still does
-// once its blocked call returns is not said.
+// failures also show as balloons; and the board that shows each port's state at a glance. A
+// worker left behind after Stop is silenced: what it still does once its blocked call returns is
+// not said.
 struct LogTarget {
   int nPort = 0;
   HWND pLogView = nullptr;
   CLogFile* pLogFile = nullptr;
   bool bBalloon = false;
   const std::atomic<bool>* pSilenced = nullptr;
+  CPortStatusBoard* pBoard = nullptr;  // null: no board; else it outlives the target
 
   LogTarget ForPort(int port) const {
     LogTarget other = *this;

@@ -1,6 +1,7 @@
 // FinishCarried: each carried receipt taken, worked by its state, and given back when it stays.
 #include "engine/carried_receipts.h"
 
+#include "engine/port_status.h"
 #include "engine/receipt_filing.h"
 #include "engine/receipt_ledger.h"
 #include "engine/sender_contract.h"
@@ -15,6 +16,7 @@ bool FinishRunning(const LogTarget& log, Receipt& receipt, const CarryWork& work
     LogEvent(log, "Still sending file: \"" + receipt.file.strSent + "\"\r\n", kLogBlack);
     receipt.bStillSendingSaid = true;
   }
+  NoteSenderRunning(log);
   const bool ended = mayWait ? work.waitForSender(receipt) : WaitForSingleObject(receipt.hProcess.Get(), 0) == WAIT_OBJECT_0;
   if (!ended) return false;
   DWORD code = 0;

@@ -19,5 +19,6 @@ class IEngineTray {
   virtual bool StopAnimation() = 0;
   // iconKind as NIIF_* (2 = warning); title at most 63 characters, text at most 255.
   virtual bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) = 0;
-  virtual std::string GetTooltipText() const = 0;
+  // The title of the error balloons: the tooltip, in the form that fits a balloon's title.
+  virtual std::string BalloonTitle() const = 0;
 };

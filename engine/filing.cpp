@@ -10,19 +10,32 @@ constexpr DWORD kSharingRetryStepMs = 50;
 
 bool IsNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
-// The lowest free number, assuming copies are numbered from 2 up without gaps: doubling, then
-// halving, so a folder holding thousands of copies of one name costs a few dozen probes.
-// 0 when numbers run out or no numbered name fits.
+// Numbers beyond this are not probed: a folder cannot hold that many copies.
+constexpr unsigned kLastNumber = 0x40000000u;
+
+bool IsFiledUnder(const std::wstring& base, const std::wstring& subfolder, const std::wstring& name, unsigned n) {
+  std::wstring target;
+  return FormatFilingTarget(&target, base, subfolder, name, n) &&
+         GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The lowest free number when the plain name is taken; 0 when numbers run out or no numbered name
+// fits.
 unsigned FirstFreeNumber(const std::wstring& base, const std::wstring& subfolder, const std::wstring& name) {
-  auto taken = [&](unsigned n) {
-    std::wstring target;
-    return FormatFilingTarget(&target, base, subfolder, name, n) &&
-           GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-  };
-  unsigned low = 1;  // the plain name
-  unsigned high = 2;
+  const unsigned last = LastFiledNumber(base, subfolder, name);
+  return last >= kLastNumber ? 0 : (last < 1 ? 1 : last) + 1;
+}
+
+}  // namespace
+
+unsigned LastFiledNumber(const std::wstring& base, const std::wstring& subfolder, const std::wstring& name) {
+  auto taken = [&](unsigned n) { return IsFiledUnder(base, subfolder, name, n); };
+  if (!taken(2)) return taken(1) ? 1 : 0;
+  // Doubling, then halving: a few dozen probes among thousands of copies.
+  unsigned low = 2;
+  unsigned high = 4;
   while (taken(high)) {
-    if (high > 0x40000000u) return 0;
+    if (high >= kLastNumber) return kLastNumber;
     low = high;
     high *= 2;
   }
@@ -31,10 +44,8 @@ unsigned FirstFreeNumber(const std::wstring& base, const std::wstring& subfolder
     if (taken(middle)) low = middle;
     else high = middle;
   }
-  return high;
+  return low;
 }
-
-}  // namespace
 
 bool FormatFilingTarget(std::wstring* target, const std::wstring& base, const std::wstring& subfolder,
                         const std::wstring& name, unsigned n) {

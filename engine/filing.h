@@ -14,6 +14,11 @@
 bool FileAway(const std::wstring& fullPath, const std::wstring& base, const std::wstring& subfolder,
               const std::wstring& name, DWORD* pdwError);
 
+// The highest number under which name is filed in base + subfolder, assuming copies are numbered
+// from 2 up without gaps: 1 for the plain name alone, 0 when neither it nor a copy is there. Found
+// in a few probes, also among thousands of copies.
+unsigned LastFiledNumber(const std::wstring& base, const std::wstring& subfolder, const std::wstring& name);
+
 // base + subfolder + name, with " (n)" before the name's extension when n is 2 or more; false
 // when it would not fit in MAX_PATH characters.
 bool FormatFilingTarget(std::wstring* target, const std::wstring& base, const std::wstring& subfolder,

@@ -7,6 +7,7 @@
 
 #include "engine/file_identity.h"
 #include "engine/file_names.h"
+#include "engine/port_status.h"
 #include "engine/scan_path.h"
 #include "classlib/scoped_handle.h"
 #include "engine/sender_contract.h"
@@ -26,10 +27,12 @@ void NoteReachable(const LogTarget& log, const std::string& scanPath, bool reach
                    CWorkerState& state) {
   if (reachable) {
     if (state.unreachable.erase(scanPath) == 0) return;
+    NoteFolders(log, state.unreachable.empty());
     LogEvent(log, "Folder can be reached again: \"" + scanPath + "\"\r\n", kLogNavy);
     return;
   }
   if (!state.unreachable.insert(scanPath).second) return;
+  NoteFolders(log, false);
   char reason[kMessageRoom] = "";
   FormatSystemError(error, reason, sizeof(reason));
   LogProblem(log, "Cannot reach folder \"" + scanPath + "\": " + reason);

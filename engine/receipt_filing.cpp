@@ -4,6 +4,7 @@
 #include "engine/checked_filing.h"
 #include "engine/file_names.h"
 #include "engine/filing.h"
+#include "engine/port_status.h"
 #include "engine/receipt_claim.h"
 #include "engine/receipt_ledger.h"
 #include "engine/sender_contract.h"
@@ -68,12 +69,14 @@ void SayOutcome(const LogTarget& log, Receipt& receipt) {
   if (OutcomeOf(code, receipt.dwSysError) == PrintOutcome::kMayHavePrinted) {
     LogProblem(log, "The receipt may have been printed: check the printer before putting the file back.\r\n");
   }
+  NoteOutcome(log, OutcomeOfExit(code, receipt.dwSysError), code);
 }
 
 Concluded ConcludeSend(const LogTarget& log, Receipt& receipt, DWORD code, DWORD sysError, CReceiptLedger& ledger) {
   if (sysError != 0 && code == kSenderNotStarted) {
     LogProblem(log, "Error executing vintrawin.exe!\r\n");
     LogEvent(log, "Error message: " + SystemReason(sysError), kLogMaroon);
+    NoteSenderNotStarted(log, true);
     // Nothing reached the printer: the file stays and is sent once the sender starts.
     ledger.Filed(receipt, "unsent");
     return Concluded::kSenderMissing;
@@ -105,6 +108,7 @@ bool RetryFiling(const LogTarget& log, Receipt& receipt, CReceiptLedger& ledger)
     }
     receipt.bOutcomeSaid = true;
     receipt.pszBin = L"error\\";
+    NoteOutcome(log, ReceiptOutcome::kInterrupted);
   }
   // A share away, a path error: kept, and never sent again meanwhile.
   DWORD error = 0;
@@ -124,6 +128,7 @@ void FileUnsendable(const LogTarget& log, const std::wstring& base, const std::w
   DWORD error = 0;
   if (FileAway(file.FullPath(), base, L"error\\", name, &error)) {
     LogProblem(log, "File name cannot be handed to vintrawin.exe, not sent: \"" + file.strSent + "\" is in error\\\r\n");
+    NoteOutcome(log, ReceiptOutcome::kNotSendable);
   } else {
     ReportOnce(log, state, "name:" + file.strSent,
                "File name cannot be handed to vintrawin.exe, not sent, and not filed into error\\: \"" + file.strSent +

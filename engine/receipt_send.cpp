@@ -6,6 +6,7 @@
 #include "engine/engine_globals.h"
 #include "engine/file_names.h"
 #include "engine/filing.h"
+#include "engine/port_status.h"
 #include "engine/receipt_claim.h"
 #include "engine/receipt_filing.h"
 #include "engine/receipt_ledger.h"
@@ -80,6 +81,7 @@ PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine,
     state.senderTrouble.Started();
   }
   ledger.Running(receipt, std::move(process));
+  NoteSenderRunning(log);
   bool stopped = false;
   LongRun longRun;
   longRun.nAfterMs = state.nLongSenderMs;

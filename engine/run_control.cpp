@@ -56,8 +56,9 @@ std::string JournalPathBesideExe() {
   return ini.substr(0, ini.size() - 4) + ".journal";
 }
 
-CRunControl::CRunControl(std::string journalPath)
-    : m_pLedger(std::make_shared<CReceiptLedger>(std::move(journalPath))) {}
+CRunControl::CRunControl(std::string journalPath, StatusClock clock)
+    : m_pLedger(std::make_shared<CReceiptLedger>(std::move(journalPath))),
+      m_pBoard(std::make_shared<CPortStatusBoard>(std::move(clock))) {}
 
 CRunControl::~CRunControl() {
   EndScanning();
@@ -87,6 +88,7 @@ LogTarget CRunControl::RunLog(int nPort) const {
   log.pLogView = g_pLogView && IsWindow(g_pLogView) ? g_pLogView : nullptr;
   log.pLogFile = m_pRun ? m_pRun->pLogFile.get() : nullptr;
   log.bBalloon = m_bBalloon;
+  log.pBoard = m_pBoard.get();
   return log;
 }
 
@@ -102,6 +104,7 @@ void CRunControl::OnStart(const StartRequest& request) {
     InitScanning(request.strSenderPath);
     m_pRun = std::make_shared<ScanRun>();
     m_pRun->pLedger = m_pLedger;
+    m_pRun->pBoard = m_pBoard;
     m_pRun->pLogFile = OpenLogFile(request.strLogFile);
     m_pRun->hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     m_pRun->strServerFolder = request.strServerFolder.empty() ? FolderOfPath(RunningExecutablePath().c_str())
@@ -116,17 +119,21 @@ void CRunControl::OnStart(const StartRequest& request) {
     }
     if (!OpenJournal(RunLog())) return;
 
-    bool started = false;
+    std::vector<int> scanned;
     const size_t rows = std::min(request.rows.size(), static_cast<size_t>(kMaxJobs));
     for (size_t i = 0; i < rows; ++i) {
       const JobRow& row = request.rows[i];
-      std::unique_ptr<ScanJob> job = MakeJob(ParseComNumber(row.label.c_str()), request);
+      const int nPort = ParseComNumber(row.label.c_str());
+      std::unique_ptr<ScanJob> job = MakeJob(nPort, request);
       std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", row.paths.c_str());
       // A thread that cannot be had leaves its row unscanned, as a row beyond the table would be.
-      started = StartWorkerThread(job, m_hScanThreads[i]) || started;
+      if (StartWorkerThread(job, m_hScanThreads[i])) scanned.push_back(nPort);
     }
     LaunchFinishers(rows, request);
-    if (started) m_state = RunState::kRunning;
+    if (!scanned.empty()) {
+      m_state = RunState::kRunning;
+      m_pBoard->BeginRun(scanned, request.rowsNotPresent);
+    }
   }
   if (std::exchange(m_bStopPending, false)) OnStop();
 }
@@ -140,6 +147,7 @@ void CRunControl::OnStop() {
   CTransition transition(m_bInTransition);
   m_state = RunState::kStopping;
   EndWorkers(GetTickCount() + kStopGraceMs);
+  m_pBoard->EndRun();
   // The log file closes now, unless a worker left behind still holds it.
   m_pRun.reset();
   m_state = RunState::kIdle;
@@ -158,6 +166,7 @@ void CRunControl::EndScanning() {
   if (HasWorkers()) EndWorkers(deadline);
   // No worker is left; this thread finishes what the ports carry, as far as the deadline allows.
   FinishHere(deadline, false);
+  m_pBoard->EndRun();
   // A print still running keeps the log file for FinishPrints.
   if (PortsStillPrinting().empty()) m_pRun.reset();
   m_state = RunState::kIdle;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log_view.h"
+#include "engine/port_status.h"
 #include "engine/receipt_ledger.h"
 #include "engine/scan_path.h"
 #include "engine/worker_threads.h"
@@ -26,6 +27,7 @@ struct StartRequest {
   std::string strSenderPath;          // empty: vintrawin.exe beside the running server
   std::string strServerFolder;        // what relative paths are taken against; empty: the server's own folder
   std::vector<int> absentPorts;       // stored jobs whose port is not on the machine: logged, not scanned
+  std::vector<int> rowsNotPresent;    // rows whose port is not on the machine: scanned, shown "not present"
   // How long a file must keep its size and last write before it is taken; 0: at once.
   DWORD nQuietMs = kDefaultQuietMs;
   // How the workers start a folder's listing; tests stand a share that does not answer in.
@@ -48,7 +50,8 @@ std::string JournalPathBesideExe();
 class CRunControl {
  public:
   // journalPath: where the ledger keeps its sends so that a receipt survives the server's end.
-  explicit CRunControl(std::string journalPath = JournalPathBesideExe());
+  // clock: the local time the status board counts its days and minutes by.
+  explicit CRunControl(std::string journalPath = JournalPathBesideExe(), StatusClock clock = &LocalTimeNow);
   // Ends scanning as the window's destruction does.
   ~CRunControl();
   CRunControl(const CRunControl&) = delete;
@@ -74,6 +77,8 @@ class CRunControl {
 
   RunState GetState() const { return m_state; }
   const CReceiptLedger& Ledger() const { return *m_pLedger; }
+  // Each port's state at a glance; the board lives as long as run control.
+  const CPortStatusBoard& StatusBoard() const { return *m_pBoard; }
   // Workers left behind by a Stop that have not ended yet.
   size_t LeftBehind() const;
   // The rows of the running Start whose port prints now: its worker runs and is not pausing for a
@@ -104,6 +109,7 @@ class CRunControl {
   std::vector<WorkerThread> m_finishers;
   std::vector<WorkerThread> m_leftBehind;
   std::shared_ptr<CReceiptLedger> m_pLedger;
+  std::shared_ptr<CPortStatusBoard> m_pBoard;  // kept by every Start's run, like the ledger
   std::shared_ptr<ScanRun> m_pRun;  // of the last Start
   std::unique_ptr<CLogViewWriter> m_pLogWriter;
   RunState m_state = RunState::kIdle;

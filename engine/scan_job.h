@@ -14,6 +14,7 @@
 #include "engine/worker_state.h"
 
 class CLogFile;
+class CPortStatusBoard;
 class CReceiptLedger;
 
 constexpr size_t kPathsRoom = 2600;
@@ -25,6 +26,7 @@ struct ScanRun {
   std::shared_ptr<CLogFile> pLogFile;       // null when no log file is written
   std::shared_ptr<CReceiptLedger> pLedger;  // the process's one ledger
   std::string strServerFolder;              // what a relative path in a job is taken against
+  std::shared_ptr<CPortStatusBoard> pBoard;  // the process's one status board; may be null
 };
 
 struct ScanJob {
@@ -55,6 +57,7 @@ struct ScanJob {
     log.pLogFile = pLogFile;
     log.bBalloon = bBalloon;
     log.pSilenced = &bLeftBehind;
+    log.pBoard = run->pBoard.get();
     return log;
   }
 };

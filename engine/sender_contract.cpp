@@ -8,21 +8,23 @@
 namespace {
 
 const SenderResult kResults[] = {
-    {10, "Invalid argument count!\r\n"},
-    {12, "Invalid serial number!\r\n"},
-    {20, "COM port not found!\r\n"},
-    {22, "COM cannot be opened!\r\n"},
-    {23, "Communication timeout!\r\n"},
-    {30, "File not found!\r\n"},
-    {31, "Invalid input file format!\r\n"},
-    {32, "Error in input file!\r\n"},
-    {40, "CRC error!\r\n"},
-    {41, "Invalid data received!\r\n"},
-    {42, "NACK received (negative answer from the ECR)!\r\n"},
-    {51, "Runtime error/exception!\r\n"},
-    {53, "Error sending data!\r\n"},
-    {54, "Error saving check info!\r\n"},
+    {10, "Invalid argument count!\r\n", "invalid argument count", "check vintrawin.exe"},
+    {12, "Invalid serial number!\r\n", "invalid serial number", "check the settings"},
+    {20, "COM port not found!\r\n", "port not found", "check the port"},
+    {22, "COM cannot be opened!\r\n", "port cannot be opened", "check the port"},
+    {23, "Communication timeout!\r\n", "timeout", "check the printer"},
+    {30, "File not found!\r\n", "file not found", "check the folder"},
+    {31, "Invalid input file format!\r\n", "invalid file format", "check the file"},
+    {32, "Error in input file!\r\n", "error in the file", "check the file"},
+    {40, "CRC error!\r\n", "CRC error", "check the printer"},
+    {41, "Invalid data received!\r\n", "invalid data received", "check the printer"},
+    {42, "NACK received (negative answer from the ECR)!\r\n", "NACK", "check the printer"},
+    {51, "Runtime error/exception!\r\n", "sender error", "check vintrawin.exe"},
+    {53, "Error sending data!\r\n", "error sending data", "check the printer"},
+    {54, "Error saving check info!\r\n", "error saving check info", "check the printer"},
 };
+
+const SenderResult kGeneralError = {0, "General error\r\n", "general error", "check the printer"};
 
 // True when snprintf's result says the whole text fitted.
 bool Fitted(int written, size_t room) { return written >= 0 && static_cast<size_t>(written) < room; }
@@ -34,11 +36,13 @@ const SenderResult* SenderResultTable(size_t* rows) {
   return kResults;
 }
 
-const char* SenderResultText(DWORD exitCode) {
+const char* SenderResultText(DWORD exitCode) { return SenderResultOf(exitCode).text; }
+
+const SenderResult& SenderResultOf(DWORD exitCode) {
   for (const SenderResult& row : kResults) {
-    if (row.code == exitCode) return row.text;
+    if (row.code == exitCode) return row;
   }
-  return "General error\r\n";
+  return kGeneralError;
 }
 
 PrintOutcome OutcomeOf(DWORD exitCode, DWORD sysError) {

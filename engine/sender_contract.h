@@ -14,10 +14,13 @@ constexpr DWORD kExitCodeUnreadable = 255;
 constexpr size_t kCommandLineRoom = 260;
 constexpr size_t kMessageRoom = 280;
 
-// One row of the sender's result table: an exit code and the message logged in red for it.
+// One row of the sender's result table: an exit code, the message logged in red for it, and the
+// same in a few words for the window with where to look.
 struct SenderResult {
   DWORD code;
   const char* text;
+  const char* brief;
+  const char* advice;
 };
 // The table's rows in code order, `rows` set to their number; every other non-zero code of a
 // sender that ran reads "General error\r\n".
@@ -25,6 +28,8 @@ const SenderResult* SenderResultTable(size_t* rows);
 
 // The message logged in red for a non-zero exit code of a sender that ran.
 const char* SenderResultText(DWORD exitCode);
+// The row of a non-zero exit code; "General error" for a code the table does not hold.
+const SenderResult& SenderResultOf(DWORD exitCode);
 
 // What an outcome says of the receipt. A failure can come after the printer printed (the answer
 // lost on the cable, the paper out at the end), so only the codes that come before anything

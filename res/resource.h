@@ -36,6 +36,7 @@
 #define IDS_FOLDERS_MISSING     112   // port entry dialog: OK with folders that do not exist
 #define IDS_KEEP_FOLDERS        113
 #define IDS_FINISHING_PRINT     114   // a second start while the first finishes a print before it quits
+#define IDS_FILE_GONE           115   // Log page "Show file": the file is nowhere any more
 #define IDS_TIP_HIDE            301   // main window buttons: control number + 300
 #define IDS_TIP_EXIT            302
 #define IDS_TIP_HELP            309
@@ -65,6 +66,7 @@
 #define ID_RESTORE              32775
 #define ID_ABOUT                32776
 #define ID_SELECT_ALL           32778
+#define ID_SHOW_FILE            32779   // Log page: Explorer at the file a log line names
 #define ID_RESTART              32784
 #define ID_EDIT_COPY            57634
 #define ID_HELP                 57670

@@ -8,27 +8,28 @@
 
 namespace {
 
-// The ports of the jobs stored in the settings file whose port is not on the machine now and
-// that have no row: the page loads no row for them, so without a word they would not be scanned.
-std::vector<int> AbsentJobPorts(const std::vector<JobRow>& rows) {
+// The ports that are not on the machine now: of the rows, which are scanned all the same and shown
+// "not present"; and of the jobs stored in the settings file without a row: the page loads no row
+// for them, so without a word they would not be scanned.
+void NoteAbsentPorts(StartRequest& request) {
   PortPresence present = {};
   EnumComPorts(present);
   PortPresence absent = {};
   for (size_t n = 1; n < absent.size(); ++n) absent[n] = present[n] ? 0 : 1;
-  for (const JobRow& row : rows) {
+  for (const JobRow& row : request.rows) {
     const int nPort = ParseComNumber(row.label.c_str());
-    if (nPort > 0 && nPort < kPortTableSize) absent[static_cast<size_t>(nPort)] = 0;
+    if (nPort <= 0 || nPort >= kPortTableSize) continue;
+    if (absent[static_cast<size_t>(nPort)]) request.rowsNotPresent.push_back(nPort);
+    absent[static_cast<size_t>(nPort)] = 0;
   }
-  std::vector<int> ports;
-  for (const JobRow& job : LoadJobTable(g_iniApp, absent)) ports.push_back(ParseComNumber(job.label.c_str()));
-  return ports;
+  for (const JobRow& job : LoadJobTable(g_iniApp, absent)) request.absentPorts.push_back(ParseComNumber(job.label.c_str()));
 }
 
 // The job table (no rows before the Setup page exists), the log file and the balloon option.
 StartRequest RequestFromSettings() {
   StartRequest request;
   if (g_pPortList) request.rows = ReadJobRows(*g_pPortList);
-  request.absentPorts = AbsentJobPorts(request.rows);
+  NoteAbsentPorts(request);
   request.strLogFile = g_strLogFile.Str();
   request.bBalloon = g_bBalloon != 0;
   request.nQuietMs = static_cast<DWORD>(ReadQuietTime(g_iniApp));

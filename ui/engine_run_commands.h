@@ -17,6 +17,7 @@ class CEngineRunCommands : public IRunCommands {
   int ScanningPorts() const override;
   std::vector<int> PortsStillPrinting() const override { return m_runControl.PortsStillPrinting(); }
   void FinishPrints(DWORD maxMs) override { m_runControl.FinishPrints(maxMs); }
+  const CPortStatusBoard* StatusBoard() const override { return &m_runControl.StatusBoard(); }
 
   const CRunControl& RunControl() const { return m_runControl; }
 

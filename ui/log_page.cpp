@@ -4,8 +4,14 @@
 #include <richedit.h>
 #include <windowsx.h>
 
+#include <shellapi.h>
+
+#include <vector>
+
 #include "classlib/file_dialog.h"
 #include "classlib/menu.h"
+#include "classlib/message_box.h"
+#include "engine/activity_log.h"
 #include "engine/engine_globals.h"
 #include "res/resource.h"
 #include "settings/settings_values.h"
@@ -16,6 +22,42 @@
 namespace {
 
 const char kLogFilter[] = "Log files (*.log)|*.log|Text files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+// An outcome line's file is named a few lines before it, though lines of other ports may lie
+// between: this many lines back are looked at.
+constexpr size_t kLinesLookedBack = 1000;
+
+std::string AnsiOf(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), size, &narrow[0], length, nullptr, nullptr);
+  return narrow;
+}
+
+// The view's lines up to the one holding the character at index, which comes last. Read in wide
+// characters, which the view's character positions count.
+std::vector<std::string> LinesUpTo(HWND view, size_t index) {
+  const int length = GetWindowTextLengthW(view);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(view, &text[0], static_cast<int>(text.size()))));
+  const size_t end = text.find_first_of(L"\r\n", index < text.size() ? index : text.size());
+  std::vector<std::string> lines;
+  size_t start = end == std::wstring::npos ? text.size() : end;
+  // Backwards from the asked line, so that only the lines looked at are converted.
+  while (lines.size() < kLinesLookedBack) {
+    const size_t lineEnd = start;
+    start = lineEnd == 0 ? std::wstring::npos : text.find_last_of(L"\r\n", lineEnd - 1);
+    const size_t from = start == std::wstring::npos ? 0 : start + 1;
+    lines.push_back(AnsiOf(text.substr(from, lineEnd - from)));
+    if (start == std::wstring::npos) break;
+    // "\r\n" ends one line.
+    if (start > 0 && text[start] == L'\n' && text[start - 1] == L'\r') --start;
+  }
+  return std::vector<std::string>(lines.rbegin(), lines.rend());
+}
 
 }  // namespace
 
@@ -33,6 +75,8 @@ const MessageMap* CLog::GetMessageMap() const {
       MapMessage<WM_CONTEXTMENU, &CLog::OnContextMenu>(),
       MapCommand<ID_SELECT_ALL, &CLog::OnSelectAll>(),
       MapCommand<ID_EDIT_COPY, &CLog::OnCopy>(),
+      MapCommand<ID_SHOW_FILE, &CLog::OnShowFile>(),
+      MapNotify<IDC_LOG_VIEW, EN_MSGFILTER, &CLog::OnViewMouse>(),
       MapNotifyRange<TTN_NEEDTEXTA, 0, 0xFFFFFFFF, &CLog::OnToolTipText>(),
       MapNotifyRange<TTN_NEEDTEXTW, 0, 0xFFFFFFFF, &CLog::OnToolTipText>(),
   };
@@ -60,6 +104,9 @@ BOOL CLog::OnInitDialog() {
   // The page is made at start-up, before any command runs: the view's first line says so when
   // the settings (and the receipt journal beside them) cannot be written.
   SayIfSettingsFolderUnwritable(m_pIni->GetPath(), LogView());
+  // A double-click on a line opens Explorer at its file: the view tells of its mouse messages.
+  const LRESULT events = ::SendMessageA(g_pLogView, EM_GETEVENTMASK, 0, 0);
+  ::SendMessageA(g_pLogView, EM_SETEVENTMASK, 0, events | ENM_MOUSEEVENTS);
   EnableToolTips();
   return TRUE;
 }
@@ -103,6 +150,10 @@ LRESULT CLog::OnContextMenu(WPARAM, LPARAM lParam) {
   CHARRANGE selection = {0, 0};
   ::SendMessageA(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   if (selection.cpMin == selection.cpMax) popup.EnableMenuItem(ID_EDIT_COPY, MF_BYCOMMAND | MF_GRAYED);
+  POINT inView = at;
+  ::ScreenToClient(view, &inView);
+  m_strShowFile = FileOfLineAt(CharAt(inView));
+  if (m_strShowFile.empty()) popup.EnableMenuItem(ID_SHOW_FILE, MF_BYCOMMAND | MF_GRAYED);
   popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, m_hWnd);
   return 0;
 }
@@ -110,6 +161,62 @@ LRESULT CLog::OnContextMenu(WPARAM, LPARAM lParam) {
 void CLog::OnSelectAll() { ::SendMessageA(LogView(), EM_SETSEL, 0, -1); }
 
 void CLog::OnCopy() { ::SendMessageA(LogView(), WM_COPY, 0, 0); }
+
+LONG CLog::CharAt(POINT point) const {
+  HWND view = LogView();
+  if (!view) return -1;
+  POINTL at = {point.x, point.y};
+  return static_cast<LONG>(::SendMessageA(view, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
+}
+
+std::string CLog::FileOfLineAt(LONG index) const {
+  if (index < 0) return std::string();
+  return FileOfLogLine(LinesUpTo(LogView(), static_cast<size_t>(index)));
+}
+
+void CLog::OnViewMouse(NMHDR* hdr, LRESULT* result) {
+  const MSGFILTER* filter = reinterpret_cast<const MSGFILTER*>(hdr);
+  *result = 0;
+  if (filter->msg != WM_LBUTTONDBLCLK) return;
+  const POINT at = {GET_X_LPARAM(filter->lParam), GET_Y_LPARAM(filter->lParam)};
+  const LONG index = CharAt(at);
+  const std::string file = FileOfLineAt(index);
+  if (file.empty()) return;
+  m_strShowFile = file;
+  // The line is selected instead of the word under the pointer: it is the line that was acted on.
+  HWND view = LogView();
+  const LRESULT line = ::SendMessageA(view, EM_EXLINEFROMCHAR, 0, index);
+  const LRESULT start = ::SendMessageA(view, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  const LRESULT length = ::SendMessageA(view, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  CHARRANGE range = {static_cast<LONG>(start), static_cast<LONG>(start + length)};
+  ::SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  // After the view has finished with its click: a message box or Explorer may take a while.
+  PostMessage(WM_COMMAND, MAKEWPARAM(ID_SHOW_FILE, 0), 0);
+  *result = 1;
+}
+
+void CLog::OnShowFile() {
+  if (m_strShowFile.empty()) return;
+  std::string now;
+  if (WhereFileLiesNow(m_strShowFile, &now) == FilePlace::kGone) {
+    CString gone;
+    gone.LoadString(IDS_FILE_GONE);
+    AfxMessageBox(gone + "\r\n\r\n" + m_strShowFile.c_str(), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  OpenExplorerAt(now);
+}
+
+void CLog::OpenExplorerAt(const std::string& path) {
+  // Explorer from the system's folder, not one found beside the server; the path, a full one
+  // that exists, in quotes after "/select,", so it is never read as a switch.
+  char windows[MAX_PATH] = "";
+  const UINT length = GetWindowsDirectoryA(windows, sizeof(windows));
+  if (length == 0 || length >= sizeof(windows)) return;
+  const std::string explorer = std::string(windows) + "\\explorer.exe";
+  const std::string parameters = "/select,\"" + path + "\"";
+  ::ShellExecuteA(m_hWnd, "open", explorer.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}
 
 bool CLog::OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) { return ToolTipTextFromStrings(hdr, result, 0); }
 

@@ -6,6 +6,7 @@
 #include "classlib/message_box.h"
 #include "classlib/win_app.h"
 #include "engine/engine_globals.h"
+#include "engine/run_control.h"
 #include "res/resource.h"
 #include "ui/about_dlg.h"
 #include "ui/command_line.h"
@@ -187,16 +188,25 @@ void CHighColorPropertySheet::OnRestart() {
 }
 
 void CHighColorPropertySheet::ShowRunState() {
-  const bool scanning = m_runControl.IsScanning();
-  const int ports = scanning ? m_runControl.ScanningPorts() : 0;
-  if (m_stateShown && scanning == m_bShownScanning && ports == m_nShownPorts) return;
+  TraySummary summary;
+  summary.bScanning = m_runControl.IsScanning();
+  summary.nPorts = summary.bScanning ? m_runControl.ScanningPorts() : 0;
+  if (const CPortStatusBoard* board = m_runControl.StatusBoard()) {
+    const StatusTotals totals = board->Totals();
+    summary.bCounts = true;
+    summary.nPrinted = totals.nPrinted;
+    summary.nFailed = totals.nFailed;
+  }
+  // Set only when it changed: the shell is asked for nothing while the state stays.
+  const std::string tip = RunStateTooltip(m_strTitle.Str(), summary, g_TrayIcon.TipRoom());
+  if (m_stateShown && summary.bScanning == m_bShownScanning && tip == m_strShownTip) return;
   m_stateShown = true;
-  m_bShownScanning = scanning;
-  m_nShownPorts = ports;
+  m_bShownScanning = summary.bScanning;
+  m_strShownTip = tip;
   // The icon first, the tooltip last: each is a call into the shell, during which this thread
   // answers other threads' sent messages, so whoever reads the new tooltip finds the new icon too.
-  g_TrayIcon.SetIcon(scanning ? g_hIconSmall : m_stoppedIcon.Get());
-  g_TrayIcon.SetTooltipText(RunStateTooltip(m_strTitle.Str(), scanning, ports).c_str());
+  g_TrayIcon.SetIcon(summary.bScanning ? g_hIconSmall : m_stoppedIcon.Get());
+  g_TrayIcon.ShowSummary(m_strTitle.Str(), summary);
 }
 
 LRESULT CHighColorPropertySheet::OnTimer(WPARAM wParam, LPARAM) {

@@ -67,7 +67,7 @@ class CHighColorPropertySheet : public CPropertySheet {
   CString m_strTitle;         // string 107, the start of the tray's tooltip
   bool m_stateShown = false;
   bool m_bShownScanning = false;
-  int m_nShownPorts = 0;
+  std::string m_strShownTip;
   CImageList m_tabImages;  // lent to the tab control while the window lives
   CHelpKey m_helpKey;      // F1 is the Help button while the window lives
 };

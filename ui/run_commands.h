@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <vector>
+class CPortStatusBoard;
 
 // Start, Stop and Restart of the buttons, the tray menu and "-start"; EndScanning when the main
 // window is destroyed; and the running state that the window, its pages and its tray show. Every
@@ -29,4 +30,8 @@ class IRunCommands {
   // After EndScanning: waits at most maxMs for those senders, carrying out this thread's
   // messages, and files what they printed.
   virtual void FinishPrints(DWORD) {}
+
+  // Each port's state at a glance (engine/port_status.h, reached through engine/run_control.h); it
+  // lives as long as run control. Null when there is none.
+  virtual const CPortStatusBoard* StatusBoard() const = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,19 @@ constexpr UINT WM_TRAYNOTIFY = WM_APP + 0x21;
 // stays as it is.
 void GreyRunCommands(HMENU popup, bool scanning);
 
+// What the tray's tooltip tells; built by the main window from run control once a second.
+struct TraySummary {
+  bool bScanning = false;
+  int nPorts = 0;        // the jobs being scanned
+  bool bCounts = false;  // the day's counts are known
+  unsigned nPrinted = 0;
+  unsigned nFailed = 0;
+};
+
 // The tooltip that tells whether receipts are being printed: the title and "scanning N ports"
-// (one "port") or "stopped".
-std::string RunStateTooltip(const std::string& title, bool scanning, int ports);
+// (one "port") or "stopped", then, when room (terminator included) allows, today's counts:
+// "T - scanning 2 ports — 152 printed, 1 failed today".
+std::string RunStateTooltip(const std::string& title, const TraySummary& summary, size_t room);
 // While the window has closed and a print still runs: "<title> - finishing the print on COM3 before
 // quitting" (or "on COM3 and COM5").
 std::string FinishingTooltip(const std::string& title, const std::vector<int>& ports);
@@ -35,11 +46,19 @@ class CServerTray : public CSystemTray, public IEngineTray {
   bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override {
     return CSystemTray::ShowBalloon(text, title, iconKind, timeoutSeconds);
   }
-  std::string GetTooltipText() const override { return CSystemTray::GetTooltipText(); }
+  // The tooltip in the form that fits a balloon's title (the title alone before the first summary).
+  std::string BalloonTitle() const override;
+
+  // The tooltip for the summary, in full where the shell has room, and the balloons' title.
+  void ShowSummary(const std::string& title, const TraySummary& summary);
 
  protected:
   // Decided anew each time the menu opens, from run control's state at that moment.
   void CustomizeMenu(HMENU popup) override;
+
+ private:
+  mutable std::mutex m_titleLock;  // the engine asks for the title from worker threads
+  std::string m_strBalloonTitle;   // empty: the tooltip itself
 };
 
 // The one tray object: constructed before start-up, its icon removed when the process ends.

@@ -14,11 +14,28 @@
 #include "settings/settings_values.h"
 #include "ui/port_dlg.h"
 #include "ui/save_failures.h"
+#include "ui/status_text.h"
 #include "ui/ui_globals.h"
 
 namespace {
 
 constexpr UINT_PTR kRunStateTimer = 22;
+constexpr int kStatusColumn = 2;
+constexpr int kComWidth = 60;
+constexpr int kStatusWidth = 250;
+constexpr int kMinPathsWidth = 120;
+
+COLORREF ColourOf(StatusLook look, COLORREF plain) {
+  switch (look) {
+    case StatusLook::kTrouble:
+      return kLogRed;
+    case StatusLook::kIdle:
+      return GetSysColor(COLOR_GRAYTEXT);
+    case StatusLook::kPlain:
+      break;
+  }
+  return plain;
+}
 
 }  // namespace
 
@@ -46,6 +63,7 @@ const MessageMap* CTest::GetMessageMap() const {
       MapControl<IDC_BALLOON, BN_CLICKED, &CTest::OnSettingChanged>(),
       MapControl<IDC_ENCODING, CBN_SELCHANGE, &CTest::OnSelchangeEncoding>(),
       MapMessage<WM_TIMER, &CTest::OnTimer>(),
+      MapNotify<IDC_PORT_LIST, NM_CUSTOMDRAW, &CTest::OnListCustomDraw>(),
   };
   // Start, Stop and Restart have no entry: the base passes them on to the main window.
   static const MessageMap map(CPropertyPage::GetMessageMap(), entries);
@@ -67,8 +85,7 @@ BOOL CTest::OnInitDialog() {
   m_list.ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT |
                           LVS_EX_LABELTIP);
-  m_list.InsertColumn(0, "COM", LVCFMT_RIGHT, 60);
-  m_list.InsertColumn(1, "Path(s) (use ; as delimiter)", LVCFMT_LEFT, 385);
+  InsertColumns();
   LoadJobTable();
 
   m_bBalloon = ReadBalloon(*m_pIni) ? 1 : 0;
@@ -79,8 +96,60 @@ BOOL CTest::OnInitDialog() {
   m_strSenderIni = m_strBoundSenderIni.IsEmpty() ? CString(SenderIniPath()) : m_strBoundSenderIni;
   m_nEncoding = ReadWindowsEncoding(CIniFile(m_strSenderIni)) ? 1 : 0;
   UpdateData(false);
+  ShowPortStatus();
   SetTimer(kRunStateTimer, 1000);
   return TRUE;
+}
+
+void CTest::InsertColumns() {
+  RECT client = {};
+  ::GetClientRect(m_list.GetSafeHwnd(), &client);
+  const int rest = client.right - client.left - kComWidth - kStatusWidth - GetSystemMetrics(SM_CXVSCROLL);
+  m_list.InsertColumn(0, "COM", LVCFMT_RIGHT, kComWidth);
+  m_list.InsertColumn(1, "Path(s) (use ; as delimiter)", LVCFMT_LEFT, rest > kMinPathsWidth ? rest : kMinPathsWidth);
+  m_list.InsertColumn(kStatusColumn, "Status", LVCFMT_LEFT, kStatusWidth);
+  // The state at a glance next to the port; the long paths last, where a cut matters least.
+  const int order[] = {0, kStatusColumn, 1};
+  m_list.SetColumnOrderArray(3, order);
+}
+
+void CTest::ShowPortStatus() {
+  const CPortStatusBoard* board = g_pRunCommands ? g_pRunCommands->StatusBoard() : nullptr;
+  if (!board || !m_list.GetSafeHwnd()) return;
+  const int count = m_list.GetItemCount();
+  for (int row = 0; row < count; ++row) {
+    const StatusCell cell = PortStatusCell(board->Read(ParseComNumber(m_list.GetItemText(row, 0))));
+    // Only what changed is set and drawn again, so the list does not flicker.
+    if (m_list.GetItemText(row, kStatusColumn).Compare(cell.text.c_str()) != 0)
+      m_list.SetItemText(row, kStatusColumn, cell.text.c_str());
+    const LPARAM look = static_cast<LPARAM>(cell.look);
+    if (m_list.GetItemData(row) != look) {
+      m_list.SetItemData(row, look);
+      m_list.RedrawItems(row, row);
+    }
+  }
+}
+
+void CTest::OnListCustomDraw(NMHDR* hdr, LRESULT* result) {
+  NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+  *result = CDRF_DODEFAULT;
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      *result = CDRF_NOTIFYITEMDRAW;
+      break;
+    case CDDS_ITEMPREPAINT:
+      m_rowTextColour = draw->clrText;
+      *result = CDRF_NOTIFYSUBITEMDRAW;
+      break;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      // The record is reused from cell to cell: every cell gets its colour anew.
+      const StatusLook look = static_cast<StatusLook>(draw->nmcd.lItemlParam);
+      draw->clrText = draw->iSubItem == kStatusColumn ? ColourOf(look, m_rowTextColour) : m_rowTextColour;
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void CTest::OnWindowGone() {
@@ -122,6 +191,7 @@ void CTest::OnAdd() {
   const int row = m_list.InsertItem(m_list.GetItemCount(), dlg.m_strCom);
   if (row >= 0) m_list.SetItemText(row, 1, dlg.m_strPath);
   SetModified(TRUE);
+  ShowPortStatus();
 }
 
 void CTest::OnEdit() {
@@ -138,6 +208,7 @@ void CTest::OnEdit() {
   // Setting a label does not sort the list again: the row keeps its place.
   m_list.SetItemText(selected, 0, dlg.m_strCom);
   m_list.SetItemText(selected, 1, dlg.m_strPath);
+  ShowPortStatus();
 }
 
 void CTest::OnDelete() {
@@ -181,6 +252,7 @@ LRESULT CTest::OnTimer(WPARAM wParam, LPARAM) {
     if (greyed.GetSafeHwnd() && ::GetFocus() == greyed.GetSafeHwnd())
       SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(partner.GetSafeHwnd()), TRUE);
     greyed.EnableWindow(FALSE);
+    ShowPortStatus();
   }
   Default();
   return 0;

@@ -12,9 +12,11 @@ class CPortDlg;
 
 // The first page of the main window. Its list view 1000 is the job table (g_pPortList), one row
 // per port with a job: column 0 the label "COM<n>", column 1 the paths text. Rows are loaded for
-// the ports present when the page is created and stored at every apply. Start, Stop and Restart
-// are left to the main window: the page passes them on and keeps Start and Stop in step with
-// run control's state (g_pRunCommands) once a second.
+// the ports present when the page is created and stored at every apply. Column 2, "Status", shown
+// between the two, is the program's own: each port's state from run control's status board, never
+// read as part of the job table nor stored. Start, Stop and Restart are left to the main window:
+// the page passes them on and keeps Start and Stop, and the Status column, in step with run
+// control (g_pRunCommands) once a second.
 class CTest : public CPropertyPage {
  public:
   // iconId: the tab icon, 0 for none.
@@ -41,6 +43,9 @@ class CTest : public CPropertyPage {
 
  private:
   void LoadJobTable();
+  void InsertColumns();
+  // Sets the Status cells that changed, and how they are drawn.
+  void ShowPortStatus();
   void FillTakenPorts(CPortDlg& dlg, bool editing) const;
   // The selected row, or -1 after telling the user to select one.
   int SelectedRowOrComplain() const;
@@ -52,8 +57,10 @@ class CTest : public CPropertyPage {
   void OnSettingChanged();
   void OnSelchangeEncoding();
   LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+  void OnListCustomDraw(NMHDR* hdr, LRESULT* result);
   bool OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result);
 
   const CIniFile* m_pIni;  // borrowed
   CString m_strBoundSenderIni;
+  COLORREF m_rowTextColour = 0;  // the list's own text colour for the row being drawn
 };

@@ -34,6 +34,7 @@ LogTarget DispatchFixture::Log(int port, bool balloon) const {
   log.nPort = port;
   log.pLogView = m_view.Get();
   log.bBalloon = balloon;
+  log.pBoard = m_pBoard;
   return log;
 }
 
@@ -83,8 +84,8 @@ PassResult DispatchFixture::Pass(const std::string& scanPath, int port, bool bal
 
 PassResult DispatchFixture::Pass(const std::string& scanPath, CWorkerState& state, int port, bool balloon) {
   PassResult result = PassResult::kCompleted;
-  const HWND view = m_view.Get();
-  EXPECT_EQ(0u, RunPumping([&] { result = ProcessPathSpec(scanPath.c_str(), port, view, nullptr, balloon, state); }));
+  const LogTarget log = Log(port, balloon);
+  EXPECT_EQ(0u, RunPumping([&] { result = ProcessPathSpec(scanPath.c_str(), log, state); }));
   return result;
 }
 

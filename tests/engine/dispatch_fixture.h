@@ -52,6 +52,7 @@ class DispatchFixture : public ::testing::Test {
   CHandle m_hStop;
   CReceiptLedger m_ledger;
   CWorkerState m_state;
+  CPortStatusBoard* m_pBoard = nullptr;  // the board the passes note on; none unless a test sets one
 };
 
 // The system's text for an error code, as FormatMessageA gives it.

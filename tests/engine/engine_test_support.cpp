@@ -51,6 +51,27 @@ void CTrayDouble::Record(const std::string& call) {
   m_calls.push_back(call);
 }
 
+SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME time = {};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  time.wSecond = second;
+  return time;
+}
+
+SYSTEMTIME CTestClock::Now() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_now;
+}
+
+void CTestClock::Set(const SYSTEMTIME& now) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_now = now;
+}
+
 CScopedIni::CScopedIni(const std::string& path) : m_saved(g_iniApp.GetPath()), m_path(path) {
   g_iniApp = CIniFile(path.c_str());
 }

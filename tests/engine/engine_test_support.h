@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_tray.h"
+#include "engine/port_status.h"
 #include "support/window_text.h"
 #include "tools/server_window/server_window.h"
 #include "tools/test_kit/hidden_log_view.h"
@@ -38,7 +39,7 @@ class CTrayDouble : public IEngineTray {
   bool Animate(UINT frameMs, int seconds) override;
   bool StopAnimation() override;
   bool ShowBalloon(const char* text, const char* title, DWORD iconKind, UINT timeoutSeconds) override;
-  std::string GetTooltipText() const override { return server_window::kAppTitle; }
+  std::string BalloonTitle() const override { return server_window::kAppTitle; }
 
   // "SetIconList", "Animate 1000 -1", "StopAnimation", "Balloon <kind> <timeout> <title>|<text>".
   std::vector<std::string> Calls() const;
@@ -62,6 +63,22 @@ class CScopedIni {
  private:
   std::string m_saved;
   std::string m_path;
+};
+
+// A local time: year, month, day, hour, minute, second.
+SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second = 0);
+
+// The status board's clock as a test sets it; read from any thread.
+class CTestClock {
+ public:
+  explicit CTestClock(const SYSTEMTIME& start) : m_now(start) {}
+  SYSTEMTIME Now() const;
+  void Set(const SYSTEMTIME& now);
+  StatusClock Fn() { return [this] { return Now(); }; }
+
+ private:
+  mutable std::mutex m_mutex;
+  SYSTEMTIME m_now;
 };
 
 // Threads of this process right now.

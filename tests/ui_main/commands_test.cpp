@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "sheet_fixture.h"
 #include "ui/server_tray.h"
+#include "ui/status_text.h"
 #include "window_probe.h"
 
 using namespace ui_main_test;
@@ -127,30 +128,42 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
   DestroyIcon(stopped);
   // In order, on one window: the state it shows after start-up, after a command, or by itself
   // once a second (workers begin and end without a command).
+  const std::string title = "Ostrel Fiscal Printer Server v1.1";
+  const std::string none = std::string(" ") + Dash() + " 0 printed, 0 failed today";
   const struct {
     const char* name;
     bool scanning;
     int ports;
     UINT command;  // 0: none, the once-a-second update
-    const char* tip;
+    std::vector<ReceiptOutcome> receipts;  // noted on the board first
+    std::string tip;
+    std::string balloonTitle;
   } cases[] = {
-      {"after start-up (a hidden server without -start)", false, 0, 0, "Ostrel Fiscal Printer Server v1.1 - stopped"},
-      {"Start of three jobs", true, 3, ID_START, "Ostrel Fiscal Printer Server v1.1 - scanning 3 ports"},
-      {"Restart with one job", true, 1, ID_RESTART, "Ostrel Fiscal Printer Server v1.1 - scanning 1 port"},
-      {"Stop", false, 0, ID_STOP, "Ostrel Fiscal Printer Server v1.1 - stopped"},
-      {"workers begin by themselves", true, 2, 0, "Ostrel Fiscal Printer Server v1.1 - scanning 2 ports"},
-      {"every worker ended", false, 0, 0, "Ostrel Fiscal Printer Server v1.1 - stopped"},
+      {"after start-up (a hidden server without -start)", false, 0, 0, {}, title + " - stopped" + none,
+       title + " - stopped"},
+      {"Start of three jobs", true, 3, ID_START, {}, title + " - scanning 3 ports" + none, title + " - scanning 3 ports"},
+      {"Restart with one job", true, 1, ID_RESTART, {}, title + " - scanning 1 port" + none, title + " - scanning 1 port"},
+      {"receipts printed and failed", true, 1, 0,
+       {ReceiptOutcome::kPrinted, ReceiptOutcome::kFailed, ReceiptOutcome::kPrinted},
+       title + " - scanning 1 port " + Dash() + " 2 printed, 1 failed today", title + " - scanning 1 port"},
+      {"Stop", false, 0, ID_STOP, {}, title + " - stopped " + Dash() + " 2 printed, 1 failed today", title + " - stopped"},
+      {"workers begin by themselves", true, 2, 0, {ReceiptOutcome::kInterrupted},
+       title + " - scanning 2 ports " + Dash() + " 2 printed, 2 failed today", title + " - scanning 2 ports"},
+      {"every worker ended", false, 0, 0, {}, title + " - stopped " + Dash() + " 2 printed, 2 failed today",
+       title + " - stopped"},
   };
   SheetRun run;
-  std::vector<std::string> tips;
+  std::vector<std::string> tips, balloonTitles;
   std::vector<bool> restingStopped, restingScanning;
   run.Run([&](HWND sheet) {
     for (const auto& c : cases) {
       run.run.SetState(c.scanning, c.ports);
+      for (const ReceiptOutcome outcome : c.receipts) run.run.board.NoteOutcome(3, outcome, 42);
       if (c.command) SendCommand(sheet, c.command, 15000);
       const std::string what = std::string("the tray's tooltip to read \"") + c.tip + "\"";
       WaitUntil(what, [&] { return g_TrayIcon.GetTooltipText() == c.tip; }, 5000);
       tips.push_back(g_TrayIcon.GetTooltipText());
+      balloonTitles.push_back(static_cast<IEngineTray&>(g_TrayIcon).BalloonTitle());
       // The icon is the UI thread's: read it after the window has answered. The window may answer
       // from inside the shell call that shows the new tooltip; the icon was set before that call.
       SendCommand(sheet, 0);
@@ -162,6 +175,8 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
   ASSERT_EQ(std::size(cases), tips.size());
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(cases[i].tip, tips[i]) << cases[i].name;
+    // A balloon's title has room for 63 characters: the tooltip without the counts.
+    EXPECT_EQ(cases[i].balloonTitle, balloonTitles[i]) << cases[i].name;
     EXPECT_EQ(!cases[i].scanning, restingStopped[i]) << cases[i].name;
     EXPECT_EQ(cases[i].scanning, restingScanning[i]) << cases[i].name;
   }
@@ -174,15 +189,41 @@ TEST(RunStateTooltip, FinishingNamesThePortsStillPrinting) {
   EXPECT_EQ("T - finishing the print on COM1, COM3 and COM4 before quitting", FinishingTooltip("T", {1, 3, 4}));
 }
 
-TEST(RunStateTooltip, TitleAndState) {
+TraySummary Summary(bool scanning, int ports, bool counts = false, unsigned printed = 0, unsigned failed = 0) {
+  TraySummary summary;
+  summary.bScanning = scanning;
+  summary.nPorts = ports;
+  summary.bCounts = counts;
+  summary.nPrinted = printed;
+  summary.nFailed = failed;
+  return summary;
+}
+
+TEST(RunStateTooltip, TitleStateAndTodaysCountsWhenThereIsRoom) {
+  const std::string dash = Dash();
   const struct {
-    bool scanning;
-    int ports;
-    const char* tip;
+    TraySummary summary;
+    size_t room;
+    std::string tip;
   } cases[] = {
-      {false, 0, "T - stopped"}, {false, 4, "T - stopped"}, {true, 1, "T - scanning 1 port"}, {true, 12, "T - scanning 12 ports"},
+      {Summary(false, 0), 128, "T - stopped"},
+      {Summary(false, 4), 128, "T - stopped"},
+      {Summary(true, 1), 128, "T - scanning 1 port"},
+      {Summary(true, 12), 128, "T - scanning 12 ports"},
+      {Summary(true, 2, true, 152, 1), 128, "T - scanning 2 ports " + dash + " 152 printed, 1 failed today"},
+      {Summary(false, 0, true, 0, 0), 128, "T - stopped " + dash + " 0 printed, 0 failed today"},
+      {Summary(true, 2, true, 152, 1), 30, "T - scanning 2 ports"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.tip, RunStateTooltip("T", c.scanning, c.ports)) << c.ports;
+  for (const auto& c : cases) EXPECT_EQ(c.tip, RunStateTooltip("T", c.summary, c.room)) << c.tip;
+
+  // Before shell 5.0 a tooltip holds 63 characters: the counts go first, the state stays.
+  const TraySummary summary = Summary(true, 2, true, 152, 1);
+  const std::string full = RunStateTooltip("", summary, 1000);
+  const std::string fits(63 - full.size(), 'T');
+  EXPECT_EQ(fits + full, RunStateTooltip(fits, summary, 64));
+  EXPECT_EQ(fits + "T - scanning 2 ports", RunStateTooltip(fits + "T", summary, 64));
+  EXPECT_EQ("Ostrel Fiscal Printer Server v1.1 - scanning 2 ports",
+            RunStateTooltip("Ostrel Fiscal Printer Server v1.1", summary, 64));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "sheet_fixture.h"
 #include "ui/server_tray.h"
+#include "ui/status_text.h"
 #include "window_probe.h"
 
 using namespace ui_main_test;
@@ -89,7 +90,7 @@ TEST(MainSheet, WindowAndTrayCarryTheIconsOfTheSystemVersion) {
   EXPECT_NE(nullptr, big);
   EXPECT_EQ(g_hIconSmall, small);
   EXPECT_NE(g_hIconSmall, trayIcon) << "stopped: the tray shows the stopped icon at rest";
-  EXPECT_EQ(std::string(kTitle) + " - stopped", tip);
+  EXPECT_EQ(std::string(kTitle) + " - stopped " + Dash() + " 0 printed, 0 failed today", tip);
   EXPECT_EQ(sheetWnd, target);
   EXPECT_EQ(static_cast<IEngineTray*>(&g_TrayIcon), g_pTray);
 

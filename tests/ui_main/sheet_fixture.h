@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classlib/property_page.h"
+#include "engine/port_status.h"
 #include "ui/main_sheet.h"
 #include "ui/run_commands.h"
 
@@ -39,12 +40,16 @@ class CRunRecorder : public IRunCommands {
   void EndScanning() override { Record("end"); }
   bool IsScanning() const override { return m_scanning.load(); }
   int ScanningPorts() const override { return m_scanning.load() ? m_ports.load() : 0; }
+  const CPortStatusBoard* StatusBoard() const override { return &board; }
   // Any thread.
   void SetState(bool scanning, int ports) {
     m_ports = ports;
     m_scanning = scanning;
   }
   std::vector<std::string> Calls() const;
+
+  // Today's counts for the tray, on the system's clock: the test notes outcomes on it.
+  CPortStatusBoard board;
 
  private:
   void Record(const std::string& call);

@@ -1,5 +1,7 @@
-// The Log page: its log view, the log file option, the Save-As answer, its apply and its menu.
+// The Log page: its log view, the log file option, the Save-As answer, its apply, its menu, and
+// the way from a log line to its file.
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +26,7 @@ class CLogUnderTest : public MenuProbe<CLog> {
 
   std::vector<std::string> startNames;  // the name each Save-As dialog started with
   const char* answer = nullptr;         // nullptr: the user cancels
+  std::vector<std::string> explored;    // each file Explorer was opened at
 
   std::string PathText() const { return GetDlgItem(IDC_LOG_FILE).GetWindowText().Str(); }
   bool Checked() const { return IsDlgButtonChecked(IDC_USE_LOG_FILE) == BST_CHECKED; }
@@ -35,6 +38,64 @@ class CLogUnderTest : public MenuProbe<CLog> {
     path = answer;
     return true;
   }
+  void OpenExplorerAt(const std::string& path) override { explored.push_back(path); }
+};
+
+// The client point of the first character of the view's line that holds text, as the view itself
+// places it: a line's very start, where a position counted wrong would land on the line before.
+POINT PointOf(HWND view, const std::string& text) {
+  FINDTEXTA find = {};
+  find.chrg.cpMin = 0;
+  find.chrg.cpMax = -1;
+  find.lpstrText = text.c_str();
+  const LRESULT index = SendMessageA(view, EM_FINDTEXT, FR_DOWN, reinterpret_cast<LPARAM>(&find));
+  EXPECT_GE(index, 0) << text;
+  const LRESULT line = SendMessageA(view, EM_EXLINEFROMCHAR, 0, index);
+  const LRESULT start = SendMessageA(view, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  POINTL at = {};
+  SendMessageA(view, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), start);
+  return {at.x + 1, at.y + 3};
+}
+
+void DoubleClick(HWND view, POINT at) {
+  SendMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  Pump(300);  // Explorer is opened once the view is done with the click
+}
+
+// A receipt file in the watched folder or one of its bins, written at the given minute.
+void PutFile(const std::string& path, int minute) {
+  ASSERT_TRUE(WriteTextFile(path, "RECEIPT\r\n"));
+  SYSTEMTIME time = {2026, 12, 3, 16, 14, static_cast<WORD>(minute), 0, 0};
+  FILETIME written = {};
+  SystemTimeToFileTime(&time, &written);
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  SetFileTime(file, nullptr, nullptr, &written);
+  CloseHandle(file);
+}
+
+// A watched folder whose receipts lie where the filing put them, and the log lines about them.
+struct FiledReceipts {
+  FiledReceipts() {
+    CreateDirectoryA((in / "done").c_str(), nullptr);
+    CreateDirectoryA((in / "error").c_str(), nullptr);
+    PutFile(in / "waiting.txt", 1);
+    PutFile(in / "done\\printed.txt", 1);
+    PutFile(in / "error\\refused.txt", 1);
+    PutFile(in / "done\\again.txt", 1);
+    PutFile(in / "done\\again (2).txt", 2);
+    text = "[14:05:09] (COM3): Scanning started\r\n"
+           "[14:05:09] (COM3): Sending file: \"" + in / "waiting.txt" + "\"\r\n"
+           "[14:05:09] (COM3): Sending file: \"" + in / "printed.txt" + "\"\r\n"
+           "[14:05:10] (COM8): Sending file: \"" + in / "refused.txt" + "\"\r\n"
+           "[14:05:10] (COM3): File successfully sent!\r\n"
+           "[14:05:10] (COM8): NACK received (negative answer from the ECR)!\r\n"
+           "[14:05:11] (COM3): Sending file: \"" + in / "again.txt" + "\"\r\n"
+           "[14:05:12] (COM3): Sending file: \"" + in / "gone.txt" + "\"\r\n";
+  }
+  testing_support::TempDir in;
+  std::string text;
 };
 
 // Sets the check box as a click on it does, notification and all.
@@ -283,4 +344,82 @@ TEST_F(LogPage, TooltipsComeFromTheStringsNumberedLikeTheControls) {
     EXPECT_NE(nullptr, page.GetToolTipWindow());
     for (const Case& c : cases) EXPECT_EQ(c.tip, ToolTipTextFor(page, c.control)) << c.control;
   }));
+}
+
+TEST_F(LogPage, ADoubleClickOnALineOpensExplorerAtItsFileWhereItLiesNow) {
+  SettingsFiles files;
+  FiledReceipts receipts;
+  CLogUnderTest page(files.ini);
+  MessageBoxRecorder boxes;
+  const struct {
+    const char* clicked;   // text on the line double-clicked
+    std::string explored;  // "": none
+  } cases[] = {
+      {"waiting.txt", receipts.in / "waiting.txt"},
+      {"printed.txt", receipts.in / "done\\printed.txt"},
+      {"File successfully sent!", receipts.in / "done\\printed.txt"},
+      {"NACK received", receipts.in / "error\\refused.txt"},
+      {"again.txt", receipts.in / "done\\again (2).txt"},
+      {"gone.txt", ""},
+      {"Scanning started", ""},
+  };
+  std::vector<std::vector<std::string>> explored;
+  std::vector<std::string> selected;
+  ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+    HWND view = page.GetDlgItem(IDC_LOG_VIEW);
+    SetWindowTextA(view, receipts.text.c_str());
+    for (const auto& c : cases) {
+      page.explored.clear();
+      DoubleClick(view, PointOf(view, c.clicked));
+      explored.push_back(page.explored);
+      char text[1024] = {};
+      SendMessageA(view, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text));
+      selected.push_back(text);
+    }
+  }));
+  ASSERT_EQ(std::size(cases), explored.size());
+  for (size_t i = 0; i < explored.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.clicked);
+    EXPECT_EQ(c.explored.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.explored}, explored[i]);
+    // The line acted on is selected whole.
+    if (!c.explored.empty()) {
+      EXPECT_EQ(0u, selected[i].find("[14:05:")) << selected[i];
+    }
+  }
+  CString gone;
+  gone.LoadString(IDS_FILE_GONE);
+  EXPECT_EQ((std::vector<std::string>{std::string(gone.Str()) + "\r\n\r\n" + (receipts.in / "gone.txt")}), boxes.Texts());
+  EXPECT_EQ((std::vector<UINT>{MB_ICONINFORMATION}), boxes.Icons());
+}
+
+TEST_F(LogPage, ShowFileInTheViewsMenuIsForALineThatNamesAFile) {
+  SettingsFiles files;
+  FiledReceipts receipts;
+  CLogUnderTest page(files.ini);
+  MenuRecord onFile, onOther;
+  std::vector<std::string> explored;
+  ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+    HWND view = page.GetDlgItem(IDC_LOG_VIEW);
+    SetWindowTextA(view, receipts.text.c_str());
+    auto rightClick = [&](const char* text) {
+      POINT at = PointOf(view, text);
+      ClientToScreen(view, &at);
+      page.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(at.x, at.y));
+      Pump(200);
+    };
+    page.m_downPresses = 3;  // "Show &file", below "&Copy", "Select &All" and the separators
+    rightClick("NACK received");
+    onFile = page.m_menu;
+    page.m_downPresses = -1;
+    page.m_menu = MenuRecord();
+    rightClick("Scanning started");
+    onOther = page.m_menu;
+    explored = page.explored;
+  }));
+  EXPECT_EQ(1, onFile.opened);
+  EXPECT_EQ(0u, onFile.StateOf(ID_SHOW_FILE));
+  EXPECT_EQ((std::vector<std::string>{receipts.in / "error\\refused.txt"}), explored);
+  EXPECT_EQ(1, onOther.opened);
+  EXPECT_EQ(static_cast<UINT>(MF_GRAYED), onOther.StateOf(ID_SHOW_FILE));
 }

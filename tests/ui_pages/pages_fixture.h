@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classlib/classlib.h"
+#include "engine/port_status.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "support/test_support.h"
@@ -52,8 +53,9 @@ class CPagesSheet : public CPropertySheet {
   std::function<void(CPagesSheet&)> m_scenario;
 };
 
-// Run control as the pages ask it, in g_pRunCommands while it lives: the running state is the
-// test's to set; its commands do nothing (the pages' commands reach the sheet, which records them).
+// Run control as the pages ask it, in g_pRunCommands while it lives: the running state and the
+// status board (on the test's clock) are the test's to set; its commands do nothing (the pages'
+// commands reach the sheet, which records them).
 class RunStateDouble : public IRunCommands {
  public:
   RunStateDouble();
@@ -67,8 +69,11 @@ class RunStateDouble : public IRunCommands {
   void EndScanning() override {}
   bool IsScanning() const override { return scanning; }
   int ScanningPorts() const override { return scanning ? 1 : 0; }
+  const CPortStatusBoard* StatusBoard() const override { return &board; }
 
   bool scanning = false;
+  SYSTEMTIME now = {2026, 12, 3, 16, 14, 5, 0, 0};  // the board's clock: Wednesday 2026-12-16 14:05
+  CPortStatusBoard board{[this] { return now; }};
 };
 
 // Runs the pages in a CPagesSheet with the scenario; false when the sheet could not be made or

@@ -130,12 +130,13 @@ TEST_F(SetupPage, LoadsTheJobsOfPresentPortsSortedAsTextWithoutMarkingThePage) {
   bool applyEnabled = true;
   std::vector<std::string> headers;
   std::vector<int> widths;
+  int listWidth = 0;
   DWORD extended = 0;
   CListCtrl* published = nullptr;
   ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet& sheet) {
     rows = page.TableRows();
     applyEnabled = sheet.ApplyEnabled();
-    for (int column = 0; column < 2; ++column) {
+    for (int column = 0; column < 3; ++column) {
       char heading[64] = {};
       LVCOLUMNA info = {};
       info.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -147,12 +148,20 @@ TEST_F(SetupPage, LoadsTheJobsOfPresentPortsSortedAsTextWithoutMarkingThePage) {
     }
     extended = page.m_list.GetExtendedStyle();
     published = g_pPortList;
+    RECT client = {};
+    GetClientRect(page.m_list.GetSafeHwnd(), &client);
+    listWidth = client.right - client.left;
   }));
   EXPECT_EQ((Rows{{"COM1", "C:\\one"}, {"COM12", "C:\\twelve"}, {"COM3", "C:\\in;D:\\out"}, {"COM40", longPaths.substr(0, 2599)}}),
             rows);
   EXPECT_FALSE(applyEnabled);
-  EXPECT_EQ((std::vector<std::string>{"COM", "Path(s) (use ; as delimiter)"}), headers);
-  EXPECT_EQ((std::vector<int>{60, 385}), widths);
+  EXPECT_EQ((std::vector<std::string>{"COM", "Path(s) (use ; as delimiter)", "Status"}), headers);
+  // The port keeps its width; the paths take what the Status column leaves of the list, so that no
+  // column lies beyond its right edge.
+  ASSERT_EQ(3u, widths.size());
+  EXPECT_EQ(60, widths[0]);
+  EXPECT_EQ(250, widths[2]);
+  EXPECT_EQ(listWidth, widths[0] + widths[1] + widths[2] + GetSystemMetrics(SM_CXVSCROLL));
   const DWORD wanted = LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
   EXPECT_EQ(wanted, extended & wanted);
   EXPECT_EQ(&page.m_list, published);

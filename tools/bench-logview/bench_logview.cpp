@@ -189,7 +189,6 @@ int main(int argc, char** argv) {
   const int receipts = argc > 3 ? std::atoi(argv[3]) : 100;
   const std::string other = argc > 4 ? argv[4] : "";
 
-  CreateLogLock();
   std::printf("log events, CPU per event of this process + the X server + the wineserver (ms), line on screen after "
               "(median / max ms):\n");
   struct Setting {
@@ -220,7 +219,6 @@ int main(int argc, char** argv) {
     std::printf(" (%.1f s)\n", run.wallSeconds);
     std::fflush(stdout);
   }
-  DestroyLogLock();
 
   // The whole server, one job, GUI sender stand-in: bare loop, hidden, shown, in alternating rounds;
   // the other server too when one is given.

@@ -4,6 +4,7 @@
 //   server_remote close [seconds]  closes the window, answers the quit question Yes, waits until it is gone
 //   server_remote command N        sends command N (32772 Start, 32773 Stop, 32784 Restart)
 //   server_remote apply            marks the Setup page changed and presses Apply
+//   server_remote page N           brings page N to the front (0 Setup, 1 Log)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,8 +27,10 @@ int main(int argc, char** argv) {
     ok = server_window::SendCommand(std::atoi(argv[2]));
   } else if (command == "apply") {
     ok = server_window::Apply();
+  } else if (command == "page" && argc > 2) {
+    ok = server_window::ShowPage(std::atoi(argv[2]));
   } else {
-    std::fprintf(stderr, "usage: server_remote wait|log|close [seconds] | command N | apply\n");
+    std::fprintf(stderr, "usage: server_remote wait|log|close [seconds] | command N | apply | page N\n");
     return 2;
   }
   return ok ? 0 : 1;

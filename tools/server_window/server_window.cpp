@@ -130,6 +130,14 @@ bool Apply(DWORD pid) {
   return SendMessageTimeoutA(main, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0, SMTO_NORMAL, 60000, &result) != 0;
 }
 
+bool ShowPage(int page, DWORD pid) {
+  HWND main = FindTitledDialog(pid, true);
+  if (!main) return false;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(main, PSM_SETCURSEL, static_cast<WPARAM>(page), 0, SMTO_NORMAL, 10000, &result) != 0 &&
+         result != 0;
+}
+
 bool Close(double seconds) {
   HWND main = FindMainWindow();
   if (!main) return true;

@@ -31,6 +31,8 @@ bool ReadLog(std::string* text, DWORD pid = 0);
 bool SendCommand(int id, DWORD timeoutMs = 60000, DWORD pid = 0);
 // Marks the Setup page changed (the balloon box clicked twice, so its value stays), presses Apply.
 bool Apply(DWORD pid = 0);
+// Brings page n (0 Setup, 1 Log) of the main window to the front.
+bool ShowPage(int page, DWORD pid = 0);
 // Posts WM_CLOSE, answers the quit question Yes, waits until the window is gone.
 bool Close(double seconds);
 
