@@ -91,7 +91,6 @@ void CPortStatusBoard::EndRun() {
     port.bScanned = false;
     port.bNotPresent = false;
     port.bUnreachable = false;
-    port.bSenderMissing = false;
     port.bRetrying = false;
   }
 }
@@ -122,14 +121,13 @@ void CPortStatusBoard::NoteSenderRunning(int nPort) {
   port->nRunningSince = Ticks(now);
 }
 
-void CPortStatusBoard::NoteSenderNotStarted(int nPort, bool retrying) {
+void CPortStatusBoard::NoteSenderNotStarted(int nPort) {
   const SYSTEMTIME now = m_clock();
   std::lock_guard<std::mutex> lock(m_lock);
   Port* port = Today(nPort, now);
   if (!port) return;
   port->bRunning = false;
-  port->bSenderMissing = !retrying;
-  port->bRetrying = retrying;
+  port->bRetrying = true;
 }
 
 void CPortStatusBoard::NoteFolders(int nPort, bool allReachable) {
@@ -170,8 +168,6 @@ PortStatus CPortStatusBoard::Read(int nPort) const {
     status.condition = PortCondition::kNotScanned;
   } else if (port.bRetrying) {
     status.condition = PortCondition::kSenderRetrying;
-  } else if (port.bSenderMissing) {
-    status.condition = PortCondition::kSenderCannotStart;
   } else if (port.bNotPresent) {
     status.condition = PortCondition::kNotPresent;
   } else if (port.bUnreachable) {
@@ -204,8 +200,8 @@ void NoteSenderRunning(const LogTarget& log) {
   if (log.pBoard && !log.Silenced()) log.pBoard->NoteSenderRunning(log.nPort);
 }
 
-void NoteSenderNotStarted(const LogTarget& log, bool retrying) {
-  if (log.pBoard && !log.Silenced()) log.pBoard->NoteSenderNotStarted(log.nPort, retrying);
+void NoteSenderNotStarted(const LogTarget& log) {
+  if (log.pBoard && !log.Silenced()) log.pBoard->NoteSenderNotStarted(log.nPort);
 }
 
 void NoteFolders(const LogTarget& log, bool allReachable) {

@@ -37,7 +37,6 @@ enum class PortCondition {
   kStopped,            // scanning does not run
   kNotScanned,         // scanning runs without this port: its row came after the Start
   kSenderRetrying,     // the sender cannot be started; the worker tries again later
-  kSenderCannotStart,  // the sender cannot be started; the worker has ended until the next Start
   kNotPresent,         // the port is not on the machine (it was not at the Start)
   kFolderUnreachable,  // a folder of the port's job cannot be listed
   kSenderRunning,      // a sender has run for kSenderShownAfterMinutes or longer
@@ -89,7 +88,7 @@ class CPortStatusBoard {
   // Workers (through the Note* functions below).
   void NoteOutcome(int nPort, ReceiptOutcome outcome, DWORD code);
   void NoteSenderRunning(int nPort);
-  void NoteSenderNotStarted(int nPort, bool retrying);
+  void NoteSenderNotStarted(int nPort);
   void NoteFolders(int nPort, bool allReachable);
 
   PortStatus Read(int nPort) const;
@@ -110,7 +109,6 @@ class CPortStatusBoard {
     bool bScanned = false;
     bool bNotPresent = false;
     bool bUnreachable = false;
-    bool bSenderMissing = false;
     bool bRetrying = false;
   };
 
@@ -127,5 +125,5 @@ class CPortStatusBoard {
 // the log target's port, and only while its lines are said (a worker left behind is silent).
 void NoteOutcome(const LogTarget& log, ReceiptOutcome outcome, DWORD code = 0);
 void NoteSenderRunning(const LogTarget& log);
-void NoteSenderNotStarted(const LogTarget& log, bool retrying = false);
+void NoteSenderNotStarted(const LogTarget& log);
 void NoteFolders(const LogTarget& log, bool allReachable);

@@ -76,7 +76,7 @@ Concluded ConcludeSend(const LogTarget& log, Receipt& receipt, DWORD code, DWORD
   if (sysError != 0 && code == kSenderNotStarted) {
     LogProblem(log, "Error executing vintrawin.exe!\r\n");
     LogEvent(log, "Error message: " + SystemReason(sysError), kLogMaroon);
-    NoteSenderNotStarted(log, true);
+    NoteSenderNotStarted(log);
     // Nothing reached the printer: the file stays and is sent once the sender starts.
     ledger.Filed(receipt, "unsent");
     return Concluded::kSenderMissing;

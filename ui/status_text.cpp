@@ -13,8 +13,6 @@ std::string ConditionText(const PortStatus& status) {
       return "not scanned until the next Start";
     case PortCondition::kSenderRetrying:
       return "sender cannot be started, retrying";
-    case PortCondition::kSenderCannotStart:
-      return "sender cannot be started, not scanning";
     case PortCondition::kNotPresent:
       return "not present";
     case PortCondition::kFolderUnreachable:
@@ -44,7 +42,6 @@ bool IsTrouble(const PortStatus& status) {
     case PortCondition::kNotScanned:
       return false;
     case PortCondition::kSenderRetrying:
-    case PortCondition::kSenderCannotStart:
     case PortCondition::kNotPresent:
     case PortCondition::kFolderUnreachable:
       return true;

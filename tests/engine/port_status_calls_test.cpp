@@ -87,7 +87,7 @@ TEST_F(StatusCalls, ASenderThatCannotBeStartedIsThePortsConditionAndCountsNothin
   ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
   EXPECT_EQ(PassResult::kSenderMissing, Pass(m_in.Path()));
   const PortStatus status = m_board.Read(3);
-  EXPECT_EQ(PortCondition::kSenderCannotStart, status.condition);
+  EXPECT_EQ(PortCondition::kSenderRetrying, status.condition);
   EXPECT_EQ(0u, status.nPrinted + status.nFailed);
   EXPECT_FALSE(status.bHasLast);
   EXPECT_EQ(-1, status.nSenderMinutes);

@@ -106,13 +106,17 @@ TEST(PortStatusBoard, ThePortsConditionIsTheMostPressingOfWhatItsWorkerSaid) {
          b.NoteFolders(3, true);
        },
        PortCondition::kScanning},
-      {"the sender cannot be started", [](CPortStatusBoard& b, CTestClock&) { b.NoteSenderNotStarted(3, false); },
-       PortCondition::kSenderCannotStart},
-      {"the sender cannot be started, tried again", [](CPortStatusBoard& b, CTestClock&) { b.NoteSenderNotStarted(3, true); },
+      {"the sender cannot be started", [](CPortStatusBoard& b, CTestClock&) { b.NoteSenderNotStarted(3); },
        PortCondition::kSenderRetrying},
+      {"the sender cannot be started, then starts",
+       [](CPortStatusBoard& b, CTestClock&) {
+         b.NoteSenderNotStarted(3);
+         b.NoteSenderRunning(3);
+       },
+       PortCondition::kScanning},
       {"tried again, then printed",
        [](CPortStatusBoard& b, CTestClock&) {
-         b.NoteSenderNotStarted(3, true);
+         b.NoteSenderNotStarted(3);
          b.NoteOutcome(3, ReceiptOutcome::kPrinted, 0);
        },
        PortCondition::kScanning},
@@ -136,9 +140,9 @@ TEST(PortStatusBoard, ThePortsConditionIsTheMostPressingOfWhatItsWorkerSaid) {
       {"no sender and a folder away",
        [](CPortStatusBoard& b, CTestClock&) {
          b.NoteFolders(3, false);
-         b.NoteSenderNotStarted(3, false);
+         b.NoteSenderNotStarted(3);
        },
-       PortCondition::kSenderCannotStart},
+       PortCondition::kSenderRetrying},
       {"a folder away, then Stop", [](CPortStatusBoard& b, CTestClock&) {
          b.NoteFolders(3, false);
          b.EndRun();
@@ -147,7 +151,7 @@ TEST(PortStatusBoard, ThePortsConditionIsTheMostPressingOfWhatItsWorkerSaid) {
       {"a folder away, then Stop and Start",
        [](CPortStatusBoard& b, CTestClock&) {
          b.NoteFolders(3, false);
-         b.NoteSenderNotStarted(3, false);
+         b.NoteSenderNotStarted(3);
          b.EndRun();
          b.BeginRun({3}, {});
        },
@@ -237,7 +241,7 @@ TEST(PortStatusBoard, ASendersMinutesCountFromItsStartAcrossATakeOverAndAStop) {
   run.board.NoteSenderRunning(2);
   run.clock.Set(At(2026, 12, 16, 13, 0, 0));
   EXPECT_EQ(0, run.board.Read(2).nSenderMinutes);
-  run.board.NoteSenderNotStarted(2, false);
+  run.board.NoteSenderNotStarted(2);
   EXPECT_EQ(-1, run.board.Read(2).nSenderMinutes);
 }
 
@@ -292,14 +296,14 @@ TEST(PortStatusBoard, TheCallsThroughALogTargetNoteOnItsPortUnlessItIsSilenced) 
   EXPECT_EQ(PortCondition::kFolderUnreachable, run.board.Read(1).condition);
   EXPECT_EQ(0, run.board.Read(4).nSenderMinutes);
   NoteSenderNotStarted(log.ForPort(4));
-  EXPECT_EQ(PortCondition::kSenderCannotStart, run.board.Read(4).condition);
+  EXPECT_EQ(PortCondition::kSenderRetrying, run.board.Read(4).condition);
 
   std::atomic<bool> silenced{true};
   log.pSilenced = &silenced;
   NoteOutcome(log, ReceiptOutcome::kPrinted);
   NoteFolders(log, true);
   NoteSenderRunning(log);
-  NoteSenderNotStarted(log.ForPort(3), true);
+  NoteSenderNotStarted(log.ForPort(3));
   EXPECT_EQ(0u, run.board.Read(1).nPrinted);
   EXPECT_EQ(PortCondition::kFolderUnreachable, run.board.Read(1).condition);
   EXPECT_EQ(-1, run.board.Read(1).nSenderMinutes);

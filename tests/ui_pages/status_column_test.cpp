@@ -115,9 +115,7 @@ TEST(StatusText, EachConditionAndOutcomeInTheColumnsWords) {
       {"not present", Status(PortCondition::kNotPresent), "not present; 0 printed, 0 failed", StatusLook::kTrouble},
       {"folder unreachable", WithLast(Status(PortCondition::kFolderUnreachable, 4), ReceiptOutcome::kPrinted, 0),
        "folder unreachable; 4 printed, 0 failed; 09:07 sent", StatusLook::kTrouble},
-      {"no sender", Status(PortCondition::kSenderCannotStart), "sender cannot be started, not scanning; 0 printed, 0 failed",
-       StatusLook::kTrouble},
-      {"no sender, tried again", Status(PortCondition::kSenderRetrying),
+      {"no sender", Status(PortCondition::kSenderRetrying),
        "sender cannot be started, retrying; 0 printed, 0 failed", StatusLook::kTrouble},
       {"a long print", [] {
          PortStatus status = WithLast(Status(PortCondition::kSenderRunning, 7), ReceiptOutcome::kPrinted, 0);
