@@ -3,7 +3,7 @@
 #   settings includes nothing of engine, ui or classlib;
 #   classlib includes nothing of the product (engine, settings, ui);
 #   ui and tools reach the engine only through its face: run control, the tray interface, the
-#   globals and the activity log.
+#   globals and the activity log; a benchmark (tools/bench-*) may measure an engine part itself.
 # Each include that breaks a rule is printed as "<file>:<line>: <include> (<folder> must not include <other>)";
 # the script fails when there is one.
 #   cmake -DROOT=<source tree> -P check_includes.cmake
@@ -38,7 +38,7 @@ foreach(folder engine settings classlib ui tools)
         message("${file}:${number}: #include \"${included}\" (${folder} must not include ${top})")
         set(broken 1)
       elseif(top STREQUAL "engine" AND (folder STREQUAL "ui" OR folder STREQUAL "tools")
-             AND NOT included IN_LIST engine_face)
+             AND NOT included IN_LIST engine_face AND NOT file MATCHES "^tools/bench-")
         message("${file}:${number}: #include \"${included}\" (${folder} reaches the engine only through its face)")
         set(broken 1)
       endif()
