@@ -22,6 +22,8 @@ busy_light='fill #ff9a00 rectangle 12,11 13,12 fill #ffd040 rectangle 2,11 3,12'
 # Stopped: the same printer without its receipt, greyed, with a red light: nothing is printed.
 stopped='fill #5a5a5a rectangle 1,7 14,13 fill #7a7a7a rectangle 2,8 13,9 fill #101010 rectangle 4,11 11,11
          fill #e02020 stroke #800000 rectangle 11,2 14,5 stroke none fill #e02020 rectangle 12,11 13,12'
+# A problem nobody has looked at yet: the scanning printer with a red badge and a white "!".
+problem_badge='fill #e02020 stroke #800000 circle 12,3 12,0 stroke none fill #ffffff rectangle 12,1 12,3 rectangle 12,5 12,5'
 # The log: a sheet with lines in the log's colours.
 log='fill #ffffff stroke #606060 rectangle 2,1 13,14 stroke none fill #800000 rectangle 4,3 11,3
      fill #000000 rectangle 4,5 10,5 fill #00c000 rectangle 4,7 11,7 fill #ff0000 rectangle 4,9 9,9 fill #000080 rectangle 4,11 11,11'
@@ -34,6 +36,7 @@ draw 16 "$tmp/app16.png" "$printer $rest_light"
 draw 32 "$tmp/app32.png" "$printer $rest_light"
 draw 16 "$tmp/busy16.png" "$printer $busy_light"
 draw 16 "$tmp/stopped16.png" "$stopped"
+draw 16 "$tmp/problem16.png" "$printer $rest_light $problem_badge"
 draw 16 "$tmp/log16.png" "$log"
 draw 16 "$tmp/setup16.png" "$setup"
 
@@ -46,3 +49,5 @@ draw 16 "$tmp/setup16.png" "$setup"
 "$magick" "$tmp/busy16.png" -colors 16 "$out/icon139.ico"
 "$magick" "$tmp/stopped16.png" "$out/icon140.ico"
 "$magick" "$tmp/stopped16.png" -colors 16 "$out/icon141.ico"
+"$magick" "$tmp/problem16.png" "$out/icon142.ico"
+"$magick" "$tmp/problem16.png" -colors 16 "$out/icon143.ico"

@@ -17,6 +17,8 @@
 #define IDI_BUSY_OLD            139   // older systems
 #define IDI_STOPPED             140   // tray icon at rest while scanning does not run, NT 5.1 and later
 #define IDI_STOPPED_OLD         141   // older systems
+#define IDI_PROBLEM             142   // tray icon at rest while scanning runs and a red line is unseen, NT 5.1 and later
+#define IDI_PROBLEM_OLD         143   // older systems
 
 // Menus
 #define IDR_TRAY_MENU           134

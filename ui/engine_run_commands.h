@@ -15,6 +15,7 @@ class CEngineRunCommands : public IRunCommands {
   void EndScanning() override;
   bool IsScanning() const override;
   int ScanningPorts() const override;
+  int PrintingPorts() const override { return m_runControl.PrintingPorts(); }
   std::vector<int> PortsStillPrinting() const override { return m_runControl.PortsStillPrinting(); }
   void FinishPrints(DWORD maxMs) override { m_runControl.FinishPrints(maxMs); }
   const CPortStatusBoard* StatusBoard() const override { return &m_runControl.StatusBoard(); }

@@ -5,6 +5,7 @@
 
 #include "classlib/message_box.h"
 #include "classlib/win_app.h"
+#include "engine/activity_log.h"
 #include "engine/engine_globals.h"
 #include "engine/run_control.h"
 #include "res/resource.h"
@@ -85,6 +86,7 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   SetIcon(g_hIconSmall, FALSE);
 
   m_stoppedIcon.Load(highColour ? IDI_STOPPED : IDI_STOPPED_OLD, kSmallIconSize);
+  m_problemIcon.Load(highColour ? IDI_PROBLEM : IDI_PROBLEM_OLD, kSmallIconSize);
   g_TrayIcon.Create(m_hWnd, WM_TRAYNOTIFY, "", m_stoppedIcon.Get(), IDR_TRAY_MENU);
   m_strTitle.LoadString(IDS_APP_TITLE);
   ShowRunState();
@@ -188,24 +190,32 @@ void CHighColorPropertySheet::OnRestart() {
 }
 
 void CHighColorPropertySheet::ShowRunState() {
+  // Red lines are for whoever has not seen them: the window open on the screen has shown them.
+  if (IsWindowVisible() && !::IsIconic(m_hWnd)) ForgetProblems();
+  const ProblemsSince problems = ProblemsSaid();
   TraySummary summary;
   summary.bScanning = m_runControl.IsScanning();
   summary.nPorts = summary.bScanning ? m_runControl.ScanningPorts() : 0;
+  summary.nPrinting = summary.bScanning ? m_runControl.PrintingPorts() : 0;
+  summary.nProblems = problems.nCount;
+  summary.problemsSince = problems.first;
   if (const CPortStatusBoard* board = m_runControl.StatusBoard()) {
     const StatusTotals totals = board->Totals();
     summary.bCounts = true;
     summary.nPrinted = totals.nPrinted;
     summary.nFailed = totals.nFailed;
   }
+  HICON icon = m_stoppedIcon.Get();
+  if (summary.bScanning) icon = summary.nProblems > 0 ? m_problemIcon.Get() : g_hIconSmall;
   // Set only when it changed: the shell is asked for nothing while the state stays.
   const std::string tip = RunStateTooltip(m_strTitle.Str(), summary, g_TrayIcon.TipRoom());
-  if (m_stateShown && summary.bScanning == m_bShownScanning && tip == m_strShownTip) return;
+  if (m_stateShown && icon == m_hShownIcon && tip == m_strShownTip) return;
   m_stateShown = true;
-  m_bShownScanning = summary.bScanning;
+  m_hShownIcon = icon;
   m_strShownTip = tip;
   // The icon first, the tooltip last: each is a call into the shell, during which this thread
   // answers other threads' sent messages, so whoever reads the new tooltip finds the new icon too.
-  g_TrayIcon.SetIcon(summary.bScanning ? g_hIconSmall : m_stoppedIcon.Get());
+  g_TrayIcon.SetIcon(icon);
   g_TrayIcon.ShowSummary(m_strTitle.Str(), summary);
 }
 

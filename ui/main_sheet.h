@@ -64,9 +64,10 @@ class CHighColorPropertySheet : public CPropertySheet {
   CIconHandle m_smallIcon;   // g_hIconSmall while the window lives
   CIconHandle m_busyIcon;    // g_hIconBusy while the window lives
   CIconHandle m_stoppedIcon;  // the tray icon at rest while scanning does not run
+  CIconHandle m_problemIcon;  // at rest while scanning runs and a red line has not been seen
   CString m_strTitle;         // string 107, the start of the tray's tooltip
   bool m_stateShown = false;
-  bool m_bShownScanning = false;
+  HICON m_hShownIcon = nullptr;
   std::string m_strShownTip;
   CImageList m_tabImages;  // lent to the tab control while the window lives
   CHelpKey m_helpKey;      // F1 is the Help button while the window lives

@@ -24,6 +24,9 @@ class IRunCommands {
   virtual bool IsScanning() const = 0;
   // The jobs being scanned; 0 when scanning does not run.
   virtual int ScanningPorts() const = 0;
+  // Of those, the ports that print now: their worker runs and does not pause for a sender that
+  // cannot be started.
+  virtual int PrintingPorts() const { return ScanningPorts(); }
 
   // After EndScanning: the ports whose sender still prints.
   virtual std::vector<int> PortsStillPrinting() const { return {}; }

@@ -1,6 +1,8 @@
 // CServerTray: the running state greys the tray menu's Start or Stop and is told in the tooltip.
 #include "ui/server_tray.h"
 
+#include <cstdio>
+
 #include "res/resource.h"
 #include "ui/status_text.h"
 #include "ui/ui_globals.h"
@@ -13,12 +15,26 @@ void GreyRunCommands(HMENU popup, bool scanning) {
 
 std::string RunStateTooltip(const std::string& title, const TraySummary& summary, size_t room) {
   const int ports = summary.nPorts;
-  const std::string state =
-      title + (summary.bScanning ? " - scanning " + std::to_string(ports) + (ports == 1 ? " port" : " ports") : " - stopped");
-  if (!summary.bCounts) return state;
-  const std::string full =
-      state + " " + Dash() + " " + CountsText(summary.nPrinted, summary.nFailed) + " today";
-  return full.size() < room ? full : state;
+  std::string tip = title + " - stopped";
+  if (summary.bScanning) {
+    const bool allPrint = summary.nPrinting < 0 || summary.nPrinting >= ports;
+    tip = title + " - scanning " + (allPrint ? "" : std::to_string(summary.nPrinting) + " of ") + std::to_string(ports) +
+          (ports == 1 ? " port" : " ports");
+  }
+  // The problems weigh more than the counts: when room lacks, the counts go first.
+  std::vector<std::string> more;
+  if (summary.nProblems > 0) {
+    char since[8];
+    std::snprintf(since, sizeof(since), "%02u:%02u", summary.problemsSince.wHour % 24u, summary.problemsSince.wMinute % 60u);
+    more.push_back(std::to_string(summary.nProblems) + (summary.nProblems == 1 ? " problem" : " problems") + " since " + since);
+  }
+  if (summary.bCounts) more.push_back(CountsText(summary.nPrinted, summary.nFailed) + " today");
+  for (const std::string& part : more) {
+    const std::string longer = tip + " " + Dash() + " " + part;
+    if (longer.size() >= room) break;
+    tip = longer;
+  }
+  return tip;
 }
 
 void CServerTray::ShowSummary(const std::string& title, const TraySummary& summary) {

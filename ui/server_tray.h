@@ -21,14 +21,18 @@ void GreyRunCommands(HMENU popup, bool scanning);
 struct TraySummary {
   bool bScanning = false;
   int nPorts = 0;        // the jobs being scanned
+  int nPrinting = -1;    // of those, the ports that print now (their worker runs); -1: all of them
+  LONG nProblems = 0;    // red lines since the window was last opened
+  SYSTEMTIME problemsSince = {};  // local time of the first of them
   bool bCounts = false;  // the day's counts are known
   unsigned nPrinted = 0;
   unsigned nFailed = 0;
 };
 
 // The tooltip that tells whether receipts are being printed: the title and "scanning N ports"
-// (one "port") or "stopped", then, when room (terminator included) allows, today's counts:
-// "T - scanning 2 ports — 152 printed, 1 failed today".
+// (one "port"; "scanning 1 of 2 ports" while a port does not print) or "stopped", then, as far as
+// room (terminator included) allows, the problems nobody has looked at and today's counts:
+// "T - scanning 2 ports — 3 problems since 14:02 — 152 printed, 1 failed today".
 std::string RunStateTooltip(const std::string& title, const TraySummary& summary, size_t room);
 // While the window has closed and a print still runs: "<title> - finishing the print on COM3 before
 // quitting" (or "on COM3 and COM5").

@@ -3,6 +3,9 @@
 // tray icon.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/activity_log.h"
 #include "engine/engine_globals.h"
 #include "res/resource.h"
 #include "sheet_fixture.h"
@@ -152,6 +155,8 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
       {"every worker ended", false, 0, 0, {}, title + " - stopped " + Dash() + " 2 printed, 2 failed today",
        title + " - stopped"},
   };
+  // Red lines of earlier tests in this program are not this window's.
+  ForgetProblems();
   SheetRun run;
   std::vector<std::string> tips, balloonTitles;
   std::vector<bool> restingStopped, restingScanning;
@@ -181,6 +186,62 @@ TEST(MainSheetCommands, TheTrayTellsWhetherReceiptsAreBeingPrinted) {
     EXPECT_EQ(cases[i].scanning, restingScanning[i]) << cases[i].name;
   }
   EXPECT_NE(stoppedPixels, IconPixels(g_hIconSmall)) << "the stopped icon looks different";
+}
+
+// "HH:MM" of the first red line since the problems were last forgotten.
+std::string FirstProblemTime() {
+  const SYSTEMTIME first = ProblemsSaid().first;
+  char text[8];
+  std::snprintf(text, sizeof(text), "%02u:%02u", first.wHour, first.wMinute);
+  return text;
+}
+
+// A red line nobody has seen marks the tray icon and stays in its tooltip until the window is open
+// on the screen; then the mark goes, and the next red line starts the count again.
+TEST(MainSheetCommands, AProblemStaysOnTheTrayUntilTheWindowIsOpened) {
+  const bool highColour = RunningSystemUsesHighColourIcons();
+  HICON problem = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                                MAKEINTRESOURCEA(highColour ? IDI_PROBLEM : IDI_PROBLEM_OLD), IMAGE_ICON, 16, 16, 0));
+  ASSERT_NE(nullptr, problem);
+  const std::vector<DWORD> problemPixels = IconPixels(problem);
+  DestroyIcon(problem);
+  EXPECT_NE(problemPixels, IconPixels(g_hIconSmall)) << "the problem icon looks different";
+
+  const std::string title = "Ostrel Fiscal Printer Server v1.1";
+  const std::string counts = std::string(" ") + Dash() + " 0 printed, 0 failed today";
+  ForgetProblems();
+  SheetRun run({"-hide"});
+  std::vector<std::string> tips, expected;
+  std::vector<bool> marked;
+  auto redLine = [] {
+    LogTarget log;
+    log.nPort = 3;
+    LogEvent(log, "Communication timeout!\r\n", kLogRed);
+  };
+  auto see = [&](HWND sheet, const std::string& tip) {
+    WaitUntil("the tray's tooltip to read \"" + tip + "\"", [&] { return g_TrayIcon.GetTooltipText() == tip; }, 5000);
+    expected.push_back(tip);
+    tips.push_back(g_TrayIcon.GetTooltipText());
+    SendCommand(sheet, 0);  // the icon is set before the tooltip, on the window's thread
+    marked.push_back(IconPixels(g_TrayIcon.GetIcon()) == problemPixels);
+  };
+  run.Run([&](HWND sheet) {
+    WaitUntil("the window to hide", [&] { return !IsWindowVisible(sheet); });
+    run.run.SetState(true, 2, 1);
+    see(sheet, title + " - scanning 1 of 2 ports" + counts);
+    redLine();
+    redLine();
+    see(sheet, title + " - scanning 1 of 2 ports " + Dash() + " 2 problems since " + FirstProblemTime() + counts);
+    ShowWindow(sheet, SW_SHOW);
+    see(sheet, title + " - scanning 1 of 2 ports" + counts);
+    ShowWindow(sheet, SW_HIDE);
+    run.run.SetState(true, 2);
+    redLine();
+    see(sheet, title + " - scanning 2 ports " + Dash() + " 1 problem since " + FirstProblemTime() + counts);
+  });
+  EXPECT_EQ(expected, tips);
+  ASSERT_EQ(4u, marked.size());
+  EXPECT_EQ((std::vector<bool>{false, true, false, true}), marked) << "the mark after each step";
 }
 
 TEST(RunStateTooltip, FinishingNamesThePortsStillPrinting) {
@@ -224,6 +285,34 @@ TEST(RunStateTooltip, TitleStateAndTodaysCountsWhenThereIsRoom) {
   EXPECT_EQ(fits + "T - scanning 2 ports", RunStateTooltip(fits + "T", summary, 64));
   EXPECT_EQ("Ostrel Fiscal Printer Server v1.1 - scanning 2 ports",
             RunStateTooltip("Ostrel Fiscal Printer Server v1.1", summary, 64));
+}
+
+// The problems nobody has seen weigh more than the day's counts: with too little room the counts
+// go first; a port that does not print shows in "scanning 1 of 2 ports".
+TEST(RunStateTooltip, ProblemsComeBeforeTheCountsAndThePortsThatDoNotPrintShow) {
+  const std::string dash = Dash();
+  TraySummary summary = Summary(true, 2, true, 152, 1);
+  summary.nPrinting = 1;
+  summary.nProblems = 3;
+  summary.problemsSince.wHour = 9;
+  summary.problemsSince.wMinute = 5;
+  const std::string state = "T - scanning 1 of 2 ports";
+  const std::string problems = state + " " + dash + " 3 problems since 09:05";
+  const std::string all = problems + " " + dash + " 152 printed, 1 failed today";
+  const struct {
+    size_t room;
+    std::string tip;
+  } cases[] = {{all.size() + 1, all}, {all.size(), problems}, {problems.size() + 1, problems}, {problems.size(), state}};
+  for (const auto& c : cases) EXPECT_EQ(c.tip, RunStateTooltip("T", summary, c.room)) << c.room;
+
+  summary.nProblems = 1;
+  EXPECT_EQ("T - scanning 1 of 2 ports " + dash + " 1 problem since 09:05", RunStateTooltip("T", summary, 50));
+  summary.nPrinting = 2;
+  EXPECT_EQ("T - scanning 2 ports " + dash + " 1 problem since 09:05", RunStateTooltip("T", summary, 50));
+  summary.nPrinting = 0;
+  EXPECT_EQ("T - scanning 0 of 2 ports", RunStateTooltip("T", summary, 26));
+  summary.bScanning = false;
+  EXPECT_EQ("T - stopped " + dash + " 1 problem since 09:05", RunStateTooltip("T", summary, 50));
 }
 
 }  // namespace

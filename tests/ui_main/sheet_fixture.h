@@ -40,10 +40,15 @@ class CRunRecorder : public IRunCommands {
   void EndScanning() override { Record("end"); }
   bool IsScanning() const override { return m_scanning.load(); }
   int ScanningPorts() const override { return m_scanning.load() ? m_ports.load() : 0; }
+  int PrintingPorts() const override {
+    return m_scanning.load() ? (m_printing.load() < 0 ? m_ports.load() : m_printing.load()) : 0;
+  }
   const CPortStatusBoard* StatusBoard() const override { return &board; }
   // Any thread.
-  void SetState(bool scanning, int ports) {
+  // printing: of the ports, those that print now; -1: all of them.
+  void SetState(bool scanning, int ports, int printing = -1) {
     m_ports = ports;
+    m_printing = printing;
     m_scanning = scanning;
   }
   std::vector<std::string> Calls() const;
@@ -56,6 +61,7 @@ class CRunRecorder : public IRunCommands {
   const CPropertySheet* m_sheet = nullptr;  // borrowed
   std::atomic<bool> m_scanning{false};
   std::atomic<int> m_ports{0};
+  std::atomic<int> m_printing{-1};
   mutable std::mutex m_mutex;
   std::vector<std::string> m_calls;
 };
