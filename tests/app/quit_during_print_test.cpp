@@ -25,6 +25,14 @@ struct Till {
                          "[COM3]\r\npath=" + in + "\r\n[log]\r\nuse=1\r\nlogfile=" + log + "\r\n") &&
            WriteTextFile(in + "r1.txt", "#id r1\n#sleep 4000\n#started " + marker + "\nRECEIPT\n");
   }
+  // Starts the server scanning, hidden, and waits until r1.txt's print has begun: its main window,
+  // or null when either did not happen.
+  HWND StartPrinting(ServerProcess& server) const {
+    if (!server.Start(folder.Exe(), "-start -hide") || !app_test::WaitUntil([&] { return FileExists(marker); })) {
+      return nullptr;
+    }
+    return server.MainWindow();
+  }
 };
 
 // Quitting: the window closes at once, the process stays until the print has ended (a second start
@@ -33,10 +41,8 @@ TEST(QuitDuringPrint, TheWindowClosesAndThePrintIsFinishedBeforeTheProcessEnds) 
   Till till;
   ASSERT_TRUE(till.Ready());
   ServerProcess server;
-  ASSERT_TRUE(server.Start(till.folder.Exe(), "-start -hide"));
-  ASSERT_TRUE(app_test::WaitUntil([&] { return FileExists(till.marker); }));
-  HWND main = server.MainWindow();
-  ASSERT_NE(nullptr, main);
+  HWND main = till.StartPrinting(server);
+  ASSERT_NE(nullptr, main) << "the server started and its sender began printing";
   // Quit as the tray menu's Exit does, saying Yes to the question when it comes.
   PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_TRUE(app_test::WaitUntil([&] {
@@ -72,10 +78,8 @@ TEST(QuitDuringPrint, TheSessionsEndWaitsForThePrint) {
   Till till;
   ASSERT_TRUE(till.Ready());
   ServerProcess server;
-  ASSERT_TRUE(server.Start(till.folder.Exe(), "-start -hide"));
-  ASSERT_TRUE(app_test::WaitUntil([&] { return FileExists(till.marker); }));
-  HWND main = server.MainWindow();
-  ASSERT_NE(nullptr, main);
+  HWND main = till.StartPrinting(server);
+  ASSERT_NE(nullptr, main) << "the server started and its sender began printing";
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer));
   EXPECT_EQ(TRUE, static_cast<BOOL>(answer));

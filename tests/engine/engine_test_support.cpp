@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "classlib/scoped_handle.h"
 #include "engine/engine_globals.h"
 #include "settings/ini_file.h"
 
@@ -142,6 +143,13 @@ CHeldFile::CHeldFile(const std::string& path, DWORD share)
 
 CHeldFile::~CHeldFile() {
   if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity identity;
+  CHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(file && ReadIdentity(file.Get(), &identity)) << path;
+  return identity;
 }
 
 }  // namespace engine_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_tray.h"
+#include "engine/file_identity.h"
 #include "engine/port_status.h"
 #include "support/window_text.h"
 #include "tools/server_window/server_window.h"
@@ -101,5 +102,8 @@ class CHeldFile {
  private:
   HANDLE m_hFile;
 };
+
+// A file's identity as the pass reads it before the send.
+FileIdentity IdentityOf(const std::string& path);
 
 }  // namespace engine_test

@@ -16,13 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity identity;
-  CHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  EXPECT_TRUE(file && ReadIdentity(file.Get(), &identity)) << path;
-  return identity;
-}
-
 ULONGLONG StartedAt(HANDLE process) {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(process, &created, &exited, &kernel, &user);

@@ -336,18 +336,6 @@ TEST_F(RunControlTest, ClosingWaitsForARunningSenderAndFinishesTheSlowOneBeforeQ
   EXPECT_EQ("", ReadTextFile(JournalPath()));
 }
 
-namespace {
-
-// As the pass reads it before the send.
-FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity identity;
-  CHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  EXPECT_TRUE(file && ReadIdentity(file.Get(), &identity)) << path;
-  return identity;
-}
-
-}  // namespace
-
 // What the server was doing when it died is read back at the next Start: a print that never
 // ended goes to error\ with a red line and is never sent again by itself; one that ended is filed
 // by its exit code; a file that changed since may be the content that printed, so it goes to
