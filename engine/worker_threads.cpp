@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "classlib/late_bound.h"
 #include "engine/message_pump.h"
 #include "engine/scan_worker.h"
 
@@ -12,14 +13,8 @@ namespace {
 // a 32-bit process's address space.
 constexpr SIZE_T kWorkerStackBytes = 256 * 1024;
 
-using CancelSynchronousIoFn = BOOL(WINAPI*)(HANDLE thread);
-
-// Windows Vista and later; looked up once.
-CancelSynchronousIoFn CancelFunction() {
-  static const CancelSynchronousIoFn cancel = reinterpret_cast<CancelSynchronousIoFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelSynchronousIo")));
-  return cancel;
-}
+// Windows Vista and later: where it is missing, a worker held in a call is left behind.
+const CLateBound<BOOL(WINAPI*)(HANDLE thread)> g_cancelSynchronousIo("kernel32.dll", "CancelSynchronousIo");
 
 }  // namespace
 
@@ -33,7 +28,7 @@ bool StartWorkerThread(std::unique_ptr<ScanJob>& job, WorkerThread& worker) {
 }
 
 bool CancelBlockedCall(HANDLE thread) {
-  const CancelSynchronousIoFn cancel = CancelFunction();
+  const auto cancel = g_cancelSynchronousIo.Get();
   return cancel && cancel(thread);
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "classlib/late_bound.h"
 #include "engine/engine_globals.h"
 #include "engine/file_names.h"
 #include "engine/run_control_fixture.h"
@@ -452,8 +453,17 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
   const std::string leftBehindLine =
       "COM3 red Worker did not stop within the grace period and was left behind: a call it made does not return "
       "(a share or disk that does not answer); what it holds is finished when it returns";
-  for (const bool cancellable : {true, false}) {
-    SCOPED_TRACE(cancellable ? "a call the system can break" : "a call nothing can break");
+  const struct {
+    const char* what;
+    bool cancellable;  // a call the system's cancel can break
+    bool systemCancels;  // the system has the cancel (Vista and later)
+  } cases[] = {{"a call the system can break", true, true},
+               {"a call nothing can break", false, true},
+               {"a breakable call on a system without the cancel (XP)", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLateBoundRefusedForTests(!c.systemCancels);
+    const bool cancellable = c.cancellable && c.systemCancels;
     const size_t linesBefore = m_view.Lines().size();
     const size_t sendsBefore = Journal().size();
     const auto countNew = [&](const std::string& line) {
@@ -468,7 +478,7 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     const std::string other = Folder({{"b.txt", ReceiptText()}});
     HangingListing hanging;
     hanging.folder = WideFromAnsi(stuck);
-    hanging.cancellable = cancellable;
+    hanging.cancellable = c.cancellable;
     hanging.release = release.Get();
     hanging.readEnd = readEnd;
     g_hanging = &hanging;
@@ -498,7 +508,10 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     ASSERT_TRUE(WriteTextFile(other + "c.txt", ReceiptText()));
     m_run->OnStart(request);
     ASSERT_TRUE(PumpUntil([&] { return ListFiles(stuck + "done").size() == 1 && ListFiles(other + "done").size() == 2; }));
+    // The call returns: the event for the one nothing breaks, a byte for the read.
     SetEvent(release.Get());
+    DWORD written = 0;
+    WriteFile(writing.Get(), "x", 1, &written, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
     const size_t lines = m_view.Lines().size();
     PumpUntil(nullptr, 700);
@@ -506,5 +519,6 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     EXPECT_EQ(lines, m_view.Lines().size()) << "the worker left behind said something after its call returned";
     EXPECT_EQ(sendsBefore + 3, Journal().size());
     g_hanging = nullptr;
+    SetLateBoundRefusedForTests(false);
   }
 }
