@@ -136,8 +136,9 @@ void CPortStatusBoard::NoteFolders(int nPort, bool allReachable) {
   if (Port* port = Today(nPort, now)) port->bUnreachable = !allReachable;
 }
 
-PortStatus CPortStatusBoard::Read(int nPort) const {
-  const SYSTEMTIME now = m_clock();
+PortStatus CPortStatusBoard::Read(int nPort) const { return Read(nPort, m_clock()); }
+
+PortStatus CPortStatusBoard::Read(int nPort, const SYSTEMTIME& now) const {
   PortStatus status;
   std::lock_guard<std::mutex> lock(m_lock);
   if (nPort < 1 || nPort >= static_cast<int>(m_ports.size())) return status;

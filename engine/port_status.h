@@ -92,6 +92,10 @@ class CPortStatusBoard {
   void NoteFolders(int nPort, bool allReachable);
 
   PortStatus Read(int nPort) const;
+  // The same at a moment read once from the board's clock (Now) for many ports: the window reads
+  // every row once a second, and the clock is not free under every system.
+  PortStatus Read(int nPort, const SYSTEMTIME& now) const;
+  SYSTEMTIME Now() const { return m_clock(); }
   StatusTotals Totals() const;
 
  private:

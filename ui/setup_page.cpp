@@ -20,6 +20,8 @@
 namespace {
 
 constexpr UINT_PTR kRunStateTimer = 22;
+// Posted when the page is about to be shown: the Status column is brought up to date once it is.
+constexpr UINT kShowStatusNow = WM_APP + 1;
 constexpr int kStatusColumn = 2;
 constexpr int kComWidth = 60;
 constexpr int kStatusWidth = 250;
@@ -63,6 +65,8 @@ const MessageMap* CTest::GetMessageMap() const {
       MapControl<IDC_BALLOON, BN_CLICKED, &CTest::OnSettingChanged>(),
       MapControl<IDC_ENCODING, CBN_SELCHANGE, &CTest::OnSelchangeEncoding>(),
       MapMessage<WM_TIMER, &CTest::OnTimer>(),
+      MapMessage<WM_SHOWWINDOW, &CTest::OnShowWindow>(),
+      MapMessage<kShowStatusNow, &CTest::OnShowStatusNow>(),
       MapNotify<IDC_PORT_LIST, NM_CUSTOMDRAW, &CTest::OnListCustomDraw>(),
   };
   // Start, Stop and Restart have no entry: the base passes them on to the main window.
@@ -115,10 +119,13 @@ void CTest::InsertColumns() {
 
 void CTest::ShowPortStatus() {
   const CPortStatusBoard* board = g_pRunCommands ? g_pRunCommands->StatusBoard() : nullptr;
-  if (!board || !m_list.GetSafeHwnd()) return;
+  // Nobody sees a hidden page (a server in the tray, the Log page in front): its column waits
+  // until the page is shown, so an idle server with many ports costs nothing here.
+  if (!board || !m_list.GetSafeHwnd() || !IsWindowVisible()) return;
+  const SYSTEMTIME now = board->Now();
   const int count = m_list.GetItemCount();
   for (int row = 0; row < count; ++row) {
-    const StatusCell cell = PortStatusCell(board->Read(ParseComNumber(m_list.GetItemText(row, 0))));
+    const StatusCell cell = PortStatusCell(board->Read(ParseComNumber(m_list.GetItemText(row, 0)), now));
     // Only what changed is set and drawn again, so the list does not flicker.
     if (m_list.GetItemText(row, kStatusColumn).Compare(cell.text.c_str()) != 0)
       m_list.SetItemText(row, kStatusColumn, cell.text.c_str());
@@ -255,6 +262,17 @@ LRESULT CTest::OnTimer(WPARAM wParam, LPARAM) {
     ShowPortStatus();
   }
   Default();
+  return 0;
+}
+
+LRESULT CTest::OnShowWindow(WPARAM wParam, LPARAM) {
+  // Shown only once this returns: the column is brought up to date from the message queue.
+  if (wParam) PostMessage(kShowStatusNow);
+  return Default();
+}
+
+LRESULT CTest::OnShowStatusNow(WPARAM, LPARAM) {
+  ShowPortStatus();
   return 0;
 }
 

@@ -57,6 +57,8 @@ class CTest : public CPropertyPage {
   void OnSettingChanged();
   void OnSelchangeEncoding();
   LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowStatusNow(WPARAM wParam, LPARAM lParam);
   void OnListCustomDraw(NMHDR* hdr, LRESULT* result);
   bool OnToolTipText(UINT id, NMHDR* hdr, LRESULT* result);
 
