@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,34 @@
 namespace engine_test {
 
 using namespace testing_support;
+
+// A listing of one folder that does not return until the test lets it, as on a share that does
+// not answer. Cancellable: blocked in a read that the system can break, as a call into a share
+// is; otherwise in a wait nothing can break.
+struct HangingListing {
+  std::wstring folder;  // the pattern's start that hangs, once
+  bool cancellable = false;
+  HANDLE release = nullptr;
+  HANDLE readEnd = nullptr;
+  std::atomic<int> held{0};
+};
+inline HangingListing* g_hanging = nullptr;
+
+inline HANDLE WINAPI ListingThatHangs(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
+  HangingListing& hanging = *g_hanging;
+  if (!hanging.folder.empty() && std::wstring(pattern).find(hanging.folder) == 0) {
+    hanging.folder.clear();
+    ++hanging.held;
+    if (hanging.cancellable) {
+      char byte = 0;
+      DWORD got = 0;
+      if (!ReadFile(hanging.readEnd, &byte, 1, &got, nullptr)) return INVALID_HANDLE_VALUE;
+    } else {
+      WaitForSingleObject(hanging.release, INFINITE);
+    }
+  }
+  return FindFirstFileW(pattern, found);
+}
 
 class RunControlTest : public ::testing::Test {
  protected:

@@ -281,6 +281,9 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   m_run->OnStart(request);
   ASSERT_TRUE(PumpUntil(filed));
   m_run->OnStop();
+  // The notifications are closed after Stop has returned.
+  const auto closed = [&] { return m_run->NotificationsToClose() == 0; };
+  ASSERT_TRUE(PumpUntil(closed));
 
   // The system also makes some handles of its own the first time they are needed (the event of a
   // lock first waited for, the debug-output mutex), and under load that can fall into any round;
@@ -298,6 +301,7 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
     ASSERT_TRUE(PumpUntil(filed));
     EXPECT_GT(ThreadCount(), threads);
     m_run->OnStop();
+    ASSERT_TRUE(PumpUntil(closed));
     ASSERT_EQ(0u, m_run->Ledger().CountIn(ReceiptState::kRunning));
     const int threadsAfter = ThreadCount();
     const int handlesAfter = HandleCount();
@@ -423,38 +427,6 @@ TEST_F(RunControlTest, AJournalThatCannotBeWrittenIsSaidAtStartAndSendingGoesOn)
       << lines[0];
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(folder + "done"));
 }
-
-namespace {
-
-// A listing of one folder that does not return until the test lets it, as on a share that does
-// not answer. Cancellable: blocked in a read that the system can break, as a call into a share
-// is; otherwise in a wait nothing can break.
-struct HangingListing {
-  std::wstring folder;  // the pattern's start that hangs, once
-  bool cancellable = false;
-  HANDLE release = nullptr;
-  HANDLE readEnd = nullptr;
-  std::atomic<int> held{0};
-};
-HangingListing* g_hanging = nullptr;
-
-HANDLE WINAPI ListingThatHangs(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
-  HangingListing& hanging = *g_hanging;
-  if (!hanging.folder.empty() && std::wstring(pattern).find(hanging.folder) == 0) {
-    hanging.folder.clear();
-    ++hanging.held;
-    if (hanging.cancellable) {
-      char byte = 0;
-      DWORD got = 0;
-      if (!ReadFile(hanging.readEnd, &byte, 1, &got, nullptr)) return INVALID_HANDLE_VALUE;
-    } else {
-      WaitForSingleObject(hanging.release, INFINITE);
-    }
-  }
-  return FindFirstFileW(pattern, found);
-}
-
-}  // namespace
 
 // A worker held in a call that does not return is never killed: after the grace period its call
 // is broken where the system can, and otherwise it is left behind with one red line. Either way
