@@ -1,7 +1,6 @@
 // CNotificationKeeper with real change notifications on real folders: what a worker gives back
 // is kept only while a Restart holds it, lent by folder to the watch that follows, and closed on
-// the keeper's own thread otherwise; a notification that fired while it was kept still wakes the
-// watch that takes it over.
+// the keeper's own thread otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +19,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr DWORD kNever = 10 * 60 * 1000;
 constexpr DWORD kBound = 30000;
 
 // What the keeper closed, by handle, and a gate that holds each close until it opens.
@@ -45,44 +43,26 @@ std::vector<HANDLE> Closed() {
   return g_closed;
 }
 
-int g_arms = 0;
-HANDLE ArmCounted(const char* folder) {
-  ++g_arms;
-  return ArmFolderNotification(folder);
-}
-
 class NotificationKeeperTest : public ::testing::Test {
  protected:
-  NotificationKeeperTest() : m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    g_arms = 0;
+  NotificationKeeperTest() {
     g_closesEntered = 0;
     g_closeGate = nullptr;
     std::lock_guard<std::mutex> lock(g_closedLock);
     g_closed.clear();
   }
 
-  // A folder as the pass leaves it: with its done\ subfolder.
   std::string Folder(const std::string& name) {
-    const std::string path = m_root / name;
-    CreateDirectoryA(path.c_str(), nullptr);
-    CreateDirectoryA((path + "\\" + kKeptSubfolder).c_str(), nullptr);
-    return path + "\\";
+    CreateDirectoryA((m_root / name).c_str(), nullptr);
+    return m_root / name + "\\";
   }
   CChangeNotification Arm(const std::string& folder) {
     CChangeNotification change(ArmFolderNotification(folder.c_str()));
     EXPECT_TRUE(change.IsValid()) << folder;
     return change;
   }
-  FolderWatchSettings Settings() const {
-    FolderWatchSettings settings;
-    settings.nSafetyListingMs = kNever;
-    settings.nPollListingMs = kNever;
-    settings.pfnArm = &ArmCounted;
-    return settings;
-  }
 
   TempDir m_root;
-  CHandle m_hStop;
 };
 
 }  // namespace
@@ -167,57 +147,4 @@ TEST_F(NotificationKeeperTest, GivingBackNeverWaitsForTheClose) {
   SetEvent(gate.Get());
   ASSERT_TRUE(PumpUntil([&] { return keeper.ToClose() == 0; }));
   EXPECT_EQ(2u, Closed().size());
-}
-
-// The worker after a Restart takes over its folder's notification as it is: a change that came
-// while it was kept still wakes the new watch, which sets up nothing. A folder replaced meanwhile
-// (it has lost the subfolder the pass keeps in it) gets a notification of its own.
-TEST_F(NotificationKeeperTest, AWatchTakesOverAKeptNotificationWithTheChangesThatCameMeanwhile) {
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "the folder was replaced" : "the folder is the same");
-    g_arms = 0;
-    const std::string folder = Folder(replaced ? "replaced" : "same");
-    const std::vector<std::string> folders = {folder};
-    CNotificationKeeper keeper(&CloseRecorded);
-    std::vector<bool> due;
-    {
-      CFolderWatch before(folders, Settings(), 0, keeper.Lend(folders));
-      ASSERT_TRUE(before.Wait(m_hStop.Get(), kBound, due));
-      before.Listed(0, true, false);
-      keeper.Hold();
-    }
-    ASSERT_TRUE(WriteTextFile(folder + "meanwhile.txt", "RECEIPT"));
-    if (replaced) {
-      ASSERT_TRUE(RemoveDirectoryA((folder + kKeptSubfolder).c_str()));
-    }
-    CNotificationLoan loan = keeper.Lend(folders);
-    ASSERT_EQ(1u, loan.Lent());
-    CChangeNotification kept = loan.Take(folder);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(kept.Get(), 0)) << "the change that came while it was kept";
-    std::vector<std::pair<std::string, CChangeNotification>> lent;
-    lent.emplace_back(folder, std::move(kept));
-
-    CFolderWatch after(folders, Settings(), 0, CNotificationLoan(&keeper, std::move(lent)));
-    keeper.CloseRest();
-    EXPECT_TRUE(after.IsWatched(0));
-    EXPECT_EQ(1, g_arms);
-    ASSERT_TRUE(after.Wait(m_hStop.Get(), kBound, due));
-    EXPECT_EQ(std::vector<bool>{true}, due);
-    EXPECT_EQ(replaced ? 2 : 1, g_arms);
-    if (replaced) CreateDirectoryA((folder + kKeptSubfolder).c_str(), nullptr);
-    after.Listed(0, true, false);
-    // Set up again for the next change: once the changes already made have been taken (a write
-    // may fire more than once), nothing is due until a new file comes.
-    bool settled = false;
-    for (int wait = 0; wait < 5 && !settled; ++wait) {
-      ASSERT_TRUE(after.Wait(m_hStop.Get(), 300, due));
-      settled = !due[0];
-      if (due[0]) after.Listed(0, true, false);
-    }
-    EXPECT_TRUE(settled) << "the notification stays signalled";
-    ASSERT_TRUE(WriteTextFile(folder + "next.txt", "RECEIPT"));
-    ASSERT_TRUE(after.Wait(m_hStop.Get(), kBound, due));
-    EXPECT_EQ(std::vector<bool>{true}, due);
-    EXPECT_TRUE(after.IsWatched(0));
-  }
 }

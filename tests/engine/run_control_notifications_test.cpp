@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_names.h"
 #include "engine/folder_watch.h"
 #include "engine/run_control_fixture.h"
 
@@ -145,17 +144,10 @@ TEST_F(RunControlNotifications, StopReturnsBeforeItsNotificationsAreClosed) {
 // A worker left behind still holds its folder's notification: the Restart's new worker of that
 // folder sets up its own, and the old one is closed only once the worker left behind has ended.
 TEST_F(RunControlNotifications, AWorkerLeftBehindNeverHandsItsNotificationToANewWorker) {
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-  CHandle reading(readEnd), writing(writeEnd), release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   const std::string stuck = Folder({{"a.txt", ReceiptText()}});
   const std::string other = Folder({{"b.txt", ReceiptText()}});
-  HangingListing hanging;
-  hanging.folder = WideFromAnsi(stuck);
-  hanging.release = release.Get();
-  hanging.readEnd = readEnd;
-  g_hanging = &hanging;
+  HangingListing hanging(stuck, false);
+  ASSERT_TRUE(hanging.IsReady());
   StartRequest request = Logged({{"COM3", stuck}, {"COM4", other}});
   request.pfnFindFirst = &ListingThatHangs;
 
@@ -168,7 +160,7 @@ TEST_F(RunControlNotifications, AWorkerLeftBehindNeverHandsItsNotificationToANew
   EXPECT_EQ(Sorted({other, stuck, stuck}), Armed());
   EXPECT_TRUE(Closed().empty());
 
-  SetEvent(release.Get());
+  SetEvent(hanging.release.Get());
   ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
   ASSERT_TRUE(AllClosed());
   EXPECT_EQ(std::vector<std::string>{stuck}, Closed());
@@ -181,5 +173,4 @@ TEST_F(RunControlNotifications, AWorkerLeftBehindNeverHandsItsNotificationToANew
   m_run->OnStop();
   ASSERT_TRUE(AllClosed());
   EXPECT_EQ(Sorted({other, stuck, stuck}), Closed());
-  g_hanging = nullptr;
 }

@@ -444,18 +444,10 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
       const auto lines = m_view.Lines();
       return static_cast<size_t>(std::count(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(), line));
     };
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-    CHandle reading(readEnd), writing(writeEnd), release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     const std::string stuck = Folder({{"a.txt", ReceiptText()}});
     const std::string other = Folder({{"b.txt", ReceiptText()}});
-    HangingListing hanging;
-    hanging.folder = WideFromAnsi(stuck);
-    hanging.cancellable = cancellable;
-    hanging.release = release.Get();
-    hanging.readEnd = readEnd;
-    g_hanging = &hanging;
+    HangingListing hanging(stuck, cancellable);
+    ASSERT_TRUE(hanging.IsReady());
     StartRequest request = Request({{"COM3", stuck}, {"COM4", other}});
     request.pfnFindFirst = &ListingThatHangs;
 
@@ -482,13 +474,12 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     ASSERT_TRUE(WriteTextFile(other + "c.txt", ReceiptText()));
     m_run->OnStart(request);
     ASSERT_TRUE(PumpUntil([&] { return ListFiles(stuck + "done").size() == 1 && ListFiles(other + "done").size() == 2; }));
-    SetEvent(release.Get());
+    SetEvent(hanging.release.Get());
     ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
     const size_t lines = m_view.Lines().size();
     PumpUntil(nullptr, 700);
     m_run->OnStop();
     EXPECT_EQ(lines, m_view.Lines().size()) << "the worker left behind said something after its call returned";
     EXPECT_EQ(sendsBefore + 3, Journal().size());
-    g_hanging = nullptr;
   }
 }
