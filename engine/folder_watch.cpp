@@ -2,6 +2,7 @@
 #include "engine/folder_watch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scan_path.h"
 
@@ -33,18 +34,31 @@ std::vector<std::string> WatchedFoldersOf(const std::vector<std::string>& scanPa
 }
 
 CFolderWatch::CFolderWatch(const std::vector<std::string>& folders, const FolderWatchSettings& settings,
-                           DWORD firstListingMs)
-    : m_settings(settings), m_nFirstListing(GetTickCount() + firstListingMs) {
+                           DWORD firstListingMs, CNotificationLoan loan)
+    : m_settings(settings), m_loan(std::move(loan)), m_nFirstListing(GetTickCount() + firstListingMs) {
   for (const std::string& path : folders) {
     const auto same = std::find_if(m_folders.begin(), m_folders.end(),
                                    [&](const Folder& folder) { return folder.strPath == path; });
     m_folderOf.push_back(static_cast<size_t>(same - m_folders.begin()));
     if (same != m_folders.end()) continue;
     m_folders.emplace_back();
-    m_folders.back().strPath = path;
+    Folder& folder = m_folders.back();
+    folder.strPath = path;
+    CChangeNotification kept = m_loan.Take(path);
+    if (kept && m_watched < kMaxWatchedFolders) {
+      folder.hChange = std::move(kept);
+      folder.bTakenOver = true;
+      ++m_watched;
+      continue;
+    }
+    m_loan.GiveBack(path, std::move(kept));
     // One more try when the first listing finds the folder there.
-    m_folders.back().bArmWhenReached = !Arm(m_folders.back());
+    folder.bArmWhenReached = !Arm(folder);
   }
+}
+
+CFolderWatch::~CFolderWatch() {
+  for (Folder& folder : m_folders) m_loan.GiveBack(folder.strPath, std::move(folder.hChange));
 }
 
 bool CFolderWatch::IsWatched(size_t index) const {
@@ -140,6 +154,7 @@ bool CFolderWatch::Wait(HANDLE hStop, DWORD maxWaitMs, std::vector<bool>& due) {
     const DWORD pause = Until(m_nFirstListing, GetTickCount());
     if (WaitForSingleObject(hStop, pause) == WAIT_OBJECT_0) return false;
     for (Folder& folder : m_folders) {
+      if (folder.bTakenOver) CheckReplaced(folder);
       if (folder.hChange && IsSignalled(folder.hChange.Get())) TakeChange(folder);
       folder.eDue = Due::kOther;
     }

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/scoped_handle.h"
-
-using CChangeNotification = CScopedHandle<FindCloseChangeNotification>;
+#include "engine/notification_keeper.h"
 
 // Sets up a change notification on one folder (not its subtree): new, renamed or deleted names,
 // size and last-write changes, so a writer closing a file wakes it too. INVALID_HANDLE_VALUE
@@ -53,9 +51,13 @@ std::vector<std::string> WatchedFoldersOf(const std::vector<std::string>& scanPa
 class CFolderWatch {
  public:
   // folders: one per scan path, in order; the same folder named twice is watched once.
-  // Notifications are set up here, so nothing that arrives after construction is missed; the
-  // first Wait lets only the stop event end it before firstListingMs, then lists every folder.
-  CFolderWatch(const std::vector<std::string>& folders, const FolderWatchSettings& settings, DWORD firstListingMs);
+  // Notifications are set up here, or taken over from loan as they are (one that fired meanwhile
+  // still wakes this watch), so nothing that arrives after construction is missed; the first
+  // Wait lets only the stop event end it before firstListingMs, then lists every folder.
+  CFolderWatch(const std::vector<std::string>& folders, const FolderWatchSettings& settings, DWORD firstListingMs,
+               CNotificationLoan loan = CNotificationLoan());
+  // The notifications go back to the loan's keeper (or are closed when there is none).
+  ~CFolderWatch();
   CFolderWatch(const CFolderWatch&) = delete;
   CFolderWatch& operator=(const CFolderWatch&) = delete;
 
@@ -95,6 +97,9 @@ class CFolderWatch {
     // reached, or its notification could not be had yet. A folder whose notification missed a
     // file has none and is not armed again unless it goes and comes back.
     bool bArmWhenReached = false;
+    // Its notification was taken over from the worker before: the folder may have been replaced
+    // since, which the first listing checks.
+    bool bTakenOver = false;
   };
 
   // Sets up the folder's notification while handles are left; false when it has none.
@@ -111,6 +116,7 @@ class CFolderWatch {
   DWORD Delay(DWORD now) const;
 
   FolderWatchSettings m_settings;
+  CNotificationLoan m_loan;
   std::vector<Folder> m_folders;
   std::vector<size_t> m_folderOf;  // scan path index -> folder index
   size_t m_watched = 0;

@@ -12,6 +12,7 @@
 #include "engine/engine_globals.h"
 #include "engine/log_file.h"
 #include "engine/message_pump.h"
+#include "engine/scan_worker.h"
 #include "engine/sender_contract.h"
 #include "classlib/system_error.h"
 #include "settings/com_ports.h"
@@ -56,9 +57,10 @@ std::string JournalPathBesideExe() {
   return ini.substr(0, ini.size() - 4) + ".journal";
 }
 
-CRunControl::CRunControl(std::string journalPath, StatusClock clock)
+CRunControl::CRunControl(std::string journalPath, StatusClock clock, CloseNotificationFn closeNotification)
     : m_pLedger(std::make_shared<CReceiptLedger>(std::move(journalPath))),
-      m_pBoard(std::make_shared<CPortStatusBoard>(std::move(clock))) {}
+      m_pBoard(std::make_shared<CPortStatusBoard>(std::move(clock))),
+      m_pNotifications(std::make_shared<CNotificationKeeper>(closeNotification)) {}
 
 CRunControl::~CRunControl() {
   EndScanning();
@@ -105,6 +107,7 @@ void CRunControl::OnStart(const StartRequest& request) {
     m_pRun = std::make_shared<ScanRun>();
     m_pRun->pLedger = m_pLedger;
     m_pRun->pBoard = m_pBoard;
+    m_pRun->pNotifications = m_pNotifications;
     m_pRun->pLogFile = OpenLogFile(request.strLogFile);
     m_pRun->hStop.Attach(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     m_pRun->strServerFolder = request.strServerFolder.empty() ? FolderOfPath(RunningExecutablePath().c_str())
@@ -126,6 +129,7 @@ void CRunControl::OnStart(const StartRequest& request) {
       const int nPort = ParseComNumber(row.label.c_str());
       std::unique_ptr<ScanJob> job = MakeJob(nPort, request);
       std::snprintf(job->szPaths, sizeof(job->szPaths), "%s", row.paths.c_str());
+      job->notifications = m_pNotifications->Lend(WatchedFoldersOf(ResolvedScanPaths(*job)));
       // A thread that cannot be had leaves its row unscanned, as a row beyond the table would be.
       if (StartWorkerThread(job, m_hScanThreads[i])) scanned.push_back(nPort);
     }
@@ -143,6 +147,13 @@ void CRunControl::OnStop() {
     m_bStopPending = true;
     return;
   }
+  // Closed once the workers have ended: neither they nor this thread wait for the closes.
+  m_pNotifications->Hold();
+  StopScanning();
+  m_pNotifications->CloseRest();
+}
+
+void CRunControl::StopScanning() {
   if (m_state != RunState::kRunning) return;
   CTransition transition(m_bInTransition);
   m_state = RunState::kStopping;
@@ -154,8 +165,17 @@ void CRunControl::OnStop() {
 }
 
 void CRunControl::OnRestart(const StartRequest& request) {
-  OnStop();
+  if (m_bInTransition) {
+    // Arrived in the middle of a Start or Stop: the Stop is carried out after it, the Start ignored.
+    OnStop();
+    OnStart(request);
+    return;
+  }
+  // What the ending workers give back is kept for the new ones; Start lends it out.
+  m_pNotifications->Hold();
+  StopScanning();
   OnStart(request);
+  m_pNotifications->CloseRest();
 }
 
 void CRunControl::EndScanning() {
@@ -256,6 +276,7 @@ std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, const StartRequest& req
   job->pLogView = g_pLogView;
   job->bBalloon = request.bBalloon;
   job->state.pfnFindFirst = request.pfnFindFirst;
+  job->watch.pfnArm = request.pfnArm;
   job->state.looks.SetQuietMs(request.nQuietMs);
   return job;
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/folder_watch.h"
 #include "engine/log_view.h"
+#include "engine/notification_keeper.h"
 #include "engine/port_status.h"
 #include "engine/receipt_ledger.h"
 #include "engine/scan_path.h"
@@ -32,6 +34,8 @@ struct StartRequest {
   DWORD nQuietMs = kDefaultQuietMs;
   // How the workers start a folder's listing; tests stand a share that does not answer in.
   FindFirstFn pfnFindFirst = &FindFirstFileW;
+  // How the workers set up a folder's change notification; tests count them.
+  ArmNotificationFn pfnArm = &ArmFolderNotification;
 };
 
 enum class RunState {
@@ -51,7 +55,9 @@ class CRunControl {
  public:
   // journalPath: where the ledger keeps its sends so that a receipt survives the server's end.
   // clock: the local time the status board counts its days and minutes by.
-  explicit CRunControl(std::string journalPath = JournalPathBesideExe(), StatusClock clock = &LocalTimeNow);
+  // closeNotification: how a folder's change notification is closed (tests stand a slow one in).
+  explicit CRunControl(std::string journalPath = JournalPathBesideExe(), StatusClock clock = &LocalTimeNow,
+                       CloseNotificationFn closeNotification = &FindCloseChangeNotification);
   // Ends scanning as the window's destruction does.
   ~CRunControl();
   CRunControl(const CRunControl&) = delete;
@@ -61,9 +67,11 @@ class CRunControl {
   // start when another server holds the receipt journal.
   void OnStart(const StartRequest& request);
   // Stops every worker and returns once all have ended or the grace period is over; a worker
-  // still held up then is left behind, said in red. Ignored when nothing runs.
+  // still held up then is left behind, said in red. Ignored when nothing runs. The workers'
+  // change notifications are closed after it has returned, on a thread of their own.
   void OnStop();
-  // Stop, then Start.
+  // Stop, then Start; the new workers take over the notifications of the folders they watch
+  // from the workers before, and the others are closed as after a Stop.
   void OnRestart(const StartRequest& request);
   // The window's destruction: stops the workers, then, within the same grace period, waits for
   // senders still running and files what can be filed. What still prints is left to FinishPrints.
@@ -81,6 +89,8 @@ class CRunControl {
   const CPortStatusBoard& StatusBoard() const { return *m_pBoard; }
   // Workers left behind by a Stop that have not ended yet.
   size_t LeftBehind() const;
+  // Change notifications that a Stop or Restart let go of and that are not closed yet.
+  size_t NotificationsToClose() const { return m_pNotifications->ToClose(); }
   // The rows of the running Start whose port prints now: its worker runs and is not pausing for a
   // sender that cannot be started. 0 when scanning does not run.
   int PrintingPorts() const;
@@ -94,6 +104,8 @@ class CRunControl {
   std::unique_ptr<ScanJob> MakeJob(int nPort, const StartRequest& request);
   // Workers that only finish what ports without a row carry.
   void LaunchFinishers(size_t rows, const StartRequest& request);
+  // Stop without the close of the notifications.
+  void StopScanning();
   // Stops every worker; those held up past the deadline are left behind, each said in red.
   void EndWorkers(DWORD deadline);
   // Lets go of the workers left behind that have ended since.
@@ -110,6 +122,7 @@ class CRunControl {
   std::vector<WorkerThread> m_leftBehind;
   std::shared_ptr<CReceiptLedger> m_pLedger;
   std::shared_ptr<CPortStatusBoard> m_pBoard;  // kept by every Start's run, like the ledger
+  std::shared_ptr<CNotificationKeeper> m_pNotifications;  // kept by every Start's run, like the ledger
   std::shared_ptr<ScanRun> m_pRun;  // of the last Start
   std::unique_ptr<CLogViewWriter> m_pLogWriter;
   RunState m_state = RunState::kIdle;

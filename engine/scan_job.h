@@ -10,6 +10,7 @@
 
 #include "engine/activity_log.h"
 #include "engine/folder_watch.h"
+#include "engine/notification_keeper.h"
 #include "classlib/scoped_handle.h"
 #include "engine/worker_state.h"
 
@@ -27,6 +28,9 @@ struct ScanRun {
   std::shared_ptr<CReceiptLedger> pLedger;  // the process's one ledger
   std::string strServerFolder;              // what a relative path in a job is taken against
   std::shared_ptr<CPortStatusBoard> pBoard;  // the process's one status board; may be null
+  // The process's one keeper of notifications, which the workers' loans borrow: kept here for a
+  // worker left behind, which may end after run control. May be null.
+  std::shared_ptr<CNotificationKeeper> pNotifications;
 };
 
 struct ScanJob {
@@ -44,6 +48,8 @@ struct ScanJob {
   bool bFinishOnly = false;
   // When the worker lists its folders; tests slow the listings down to tell them from a wake.
   FolderWatchSettings watch;
+  // The notifications of its folders that the worker before kept; its watch takes them over.
+  CNotificationLoan notifications;
   // Set when Stop gave up waiting for it: what it still does after that is not said.
   std::atomic<bool> bLeftBehind{false};
   // Its port prints: the worker has begun, and no pause for a sender that cannot be started.

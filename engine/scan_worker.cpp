@@ -1,6 +1,8 @@
 // The scan worker's cycle.
 #include "engine/scan_worker.h"
 
+#include <utility>
+
 #include "engine/carried_receipts.h"
 #include "engine/engine_globals.h"
 #include "engine/folder_pass.h"
@@ -35,6 +37,14 @@ CarryWork CarryWorkOf(ScanJob& job) {
 
 }  // namespace
 
+std::vector<std::string> ResolvedScanPaths(const ScanJob& job) {
+  // A relative path names a folder beside the server, never the process's current directory
+  // (which a file dialog may change).
+  std::vector<std::string> pieces = SplitPaths(job.szPaths);
+  for (std::string& piece : pieces) piece = ResolveScanPath(piece, job.run->strServerFolder);
+  return pieces;
+}
+
 DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   ScanJob& job = *static_cast<ScanJob*>(pScanJob);
   const LogTarget log = job.Log();
@@ -46,11 +56,8 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
     job.bPrinting = true;
   }
   const CarryWork carry = CarryWorkOf(job);
-  // A relative path names a folder beside the server, never the process's current directory
-  // (which a file dialog may change).
-  std::vector<std::string> pieces = SplitPaths(job.szPaths);
-  for (std::string& piece : pieces) piece = ResolveScanPath(piece, job.run->strServerFolder);
-  CFolderWatch watch(WatchedFoldersOf(pieces), job.watch, kScanCycleMs);
+  const std::vector<std::string> pieces = ResolvedScanPaths(job);
+  CFolderWatch watch(WatchedFoldersOf(pieces), job.watch, kScanCycleMs, std::move(job.notifications));
   std::vector<bool> due;
   for (;;) {
     const CarryResult carried = FinishCarried(job.nPort, carry);

@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+struct ScanJob;
+
 // Thread exit codes of a worker.
 constexpr DWORD kWorkerEnded = 0;
 
@@ -14,3 +19,6 @@ constexpr DWORD kScanCycleMs = 500;
 // clearing: finish what the port carries, wait (500 ms before the first cycle, then until a
 // folder changes or is due), one pass per path that is due.
 DWORD WINAPI ScanThreadProc(LPVOID pScanJob);
+
+// The job's scan paths as its worker lists them: a relative one taken against the server's folder.
+std::vector<std::string> ResolvedScanPaths(const ScanJob& job);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/folder_watch.h"
+#include "engine/notification_keeper.h"
 #include "classlib/scoped_handle.h"
 #include "support/test_support.h"
 
@@ -272,4 +273,57 @@ TEST_F(FolderWatchTest, TheStopEventEndsTheWaitAndTheFirstPause) {
   PassFirstWait(started, 1);
   SetEvent(m_hStop.Get());
   EXPECT_FALSE(started.Wait(m_hStop.Get(), INFINITE, due));
+}
+
+// The worker after a Restart takes over its folder's notification as it is: a change that came
+// while it was kept still wakes the new watch, which sets up nothing. A folder replaced meanwhile
+// (it has lost the subfolder the pass keeps in it) gets a notification of its own.
+TEST_F(FolderWatchTest, AWatchTakesOverAKeptNotificationWithTheChangesThatCameMeanwhile) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "the folder was replaced" : "the folder is the same");
+    g_arms = 0;
+    const std::string folder = Folder(replaced ? "replaced" : "same");
+    const std::vector<std::string> folders = {folder};
+    CNotificationKeeper keeper;
+    std::vector<bool> due;
+    {
+      CFolderWatch before(folders, Settings(kNever, kNever, &ArmCounted), 0, keeper.Lend(folders));
+      ASSERT_TRUE(before.Wait(m_hStop.Get(), kBound, due));
+      before.Listed(0, true, false);
+      keeper.Hold();
+    }
+    ASSERT_TRUE(WriteTextFile(folder + "meanwhile.txt", "RECEIPT"));
+    if (replaced) {
+      ASSERT_TRUE(RemoveDirectoryA((folder + kKeptSubfolder).c_str()));
+    }
+    CNotificationLoan loan = keeper.Lend(folders);
+    ASSERT_EQ(1u, loan.Lent());
+    CChangeNotification kept = loan.Take(folder);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(kept.Get(), 0)) << "the change that came while it was kept";
+    std::vector<std::pair<std::string, CChangeNotification>> lent;
+    lent.emplace_back(folder, std::move(kept));
+
+    CFolderWatch after(folders, Settings(kNever, kNever, &ArmCounted), 0, CNotificationLoan(&keeper, std::move(lent)));
+    keeper.CloseRest();
+    EXPECT_TRUE(after.IsWatched(0));
+    EXPECT_EQ(1, g_arms);
+    ASSERT_TRUE(after.Wait(m_hStop.Get(), kBound, due));
+    EXPECT_EQ(std::vector<bool>{true}, due);
+    EXPECT_EQ(replaced ? 2 : 1, g_arms);
+    if (replaced) CreateDirectoryA((folder + kKeptSubfolder).c_str(), nullptr);
+    after.Listed(0, true, false);
+    // Set up again for the next change: once the changes already made have been taken (a write
+    // may fire more than once), nothing is due until a new file comes.
+    bool settled = false;
+    for (int wait = 0; wait < 5 && !settled; ++wait) {
+      ASSERT_TRUE(after.Wait(m_hStop.Get(), 300, due));
+      settled = !due[0];
+      if (due[0]) after.Listed(0, true, false);
+    }
+    EXPECT_TRUE(settled) << "the notification stays signalled";
+    ASSERT_TRUE(WriteTextFile(folder + "next.txt", "RECEIPT"));
+    ASSERT_TRUE(after.Wait(m_hStop.Get(), kBound, due));
+    EXPECT_EQ(std::vector<bool>{true}, due);
+    EXPECT_TRUE(after.IsWatched(0));
+  }
 }

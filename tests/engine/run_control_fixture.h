@@ -4,18 +4,65 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine_globals.h"
 #include "engine/engine_test_support.h"
+#include "engine/file_names.h"
 #include "engine/run_control.h"
 #include "support/test_support.h"
 
 namespace engine_test {
 
 using namespace testing_support;
+
+// A listing of one folder that does not return until the test lets it, as on a share that does
+// not answer. Cancellable: blocked in a read that the system can break, as a call into a share
+// is; otherwise in a wait nothing can break. The listing function uses the one made last.
+struct HangingListing;
+inline HangingListing* g_hanging = nullptr;
+
+struct HangingListing {
+  HangingListing(const std::string& hangingFolder, bool breakable)
+      : folder(WideFromAnsi(hangingFolder)), cancellable(breakable), release(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    HANDLE readHandle = nullptr;
+    HANDLE writeHandle = nullptr;
+    if (CreatePipe(&readHandle, &writeHandle, nullptr, 0)) {
+      readEnd.Attach(readHandle);
+      writeEnd.Attach(writeHandle);
+    }
+    g_hanging = this;
+  }
+  ~HangingListing() { g_hanging = nullptr; }
+  HangingListing(const HangingListing&) = delete;
+  HangingListing& operator=(const HangingListing&) = delete;
+  bool IsReady() const { return readEnd.IsValid() && release.IsValid(); }
+
+  std::wstring folder;  // the pattern's start that hangs, once
+  bool cancellable;
+  CHandle readEnd, writeEnd;  // a read waits until it is broken or a byte is written
+  CHandle release;
+  std::atomic<int> held{0};
+};
+
+inline HANDLE WINAPI ListingThatHangs(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
+  HangingListing& hanging = *g_hanging;
+  if (!hanging.folder.empty() && std::wstring(pattern).find(hanging.folder) == 0) {
+    hanging.folder.clear();
+    ++hanging.held;
+    if (hanging.cancellable) {
+      char byte = 0;
+      DWORD got = 0;
+      if (!ReadFile(hanging.readEnd.Get(), &byte, 1, &got, nullptr)) return INVALID_HANDLE_VALUE;
+    } else {
+      WaitForSingleObject(hanging.release.Get(), INFINITE);
+    }
+  }
+  return FindFirstFileW(pattern, found);
+}
 
 class RunControlTest : public ::testing::Test {
  protected:

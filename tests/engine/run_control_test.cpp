@@ -282,6 +282,9 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   m_run->OnStart(request);
   ASSERT_TRUE(PumpUntil(filed));
   m_run->OnStop();
+  // The notifications are closed after Stop has returned.
+  const auto closed = [&] { return m_run->NotificationsToClose() == 0; };
+  ASSERT_TRUE(PumpUntil(closed));
 
   // The system also makes some handles of its own the first time they are needed (the event of a
   // lock first waited for, the debug-output mutex), and under load that can fall into any round;
@@ -299,6 +302,7 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
     ASSERT_TRUE(PumpUntil(filed));
     EXPECT_GT(ThreadCount(), threads);
     m_run->OnStop();
+    ASSERT_TRUE(PumpUntil(closed));
     ASSERT_EQ(0u, m_run->Ledger().CountIn(ReceiptState::kRunning));
     const int threadsAfter = ThreadCount();
     const int handlesAfter = HandleCount();
@@ -413,38 +417,6 @@ TEST_F(RunControlTest, AJournalThatCannotBeWrittenIsSaidAtStartAndSendingGoesOn)
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(folder + "done"));
 }
 
-namespace {
-
-// A listing of one folder that does not return until the test lets it, as on a share that does
-// not answer. Cancellable: blocked in a read that the system can break, as a call into a share
-// is; otherwise in a wait nothing can break.
-struct HangingListing {
-  std::wstring folder;  // the pattern's start that hangs, once
-  bool cancellable = false;
-  HANDLE release = nullptr;
-  HANDLE readEnd = nullptr;
-  std::atomic<int> held{0};
-};
-HangingListing* g_hanging = nullptr;
-
-HANDLE WINAPI ListingThatHangs(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
-  HangingListing& hanging = *g_hanging;
-  if (!hanging.folder.empty() && std::wstring(pattern).find(hanging.folder) == 0) {
-    hanging.folder.clear();
-    ++hanging.held;
-    if (hanging.cancellable) {
-      char byte = 0;
-      DWORD got = 0;
-      if (!ReadFile(hanging.readEnd, &byte, 1, &got, nullptr)) return INVALID_HANDLE_VALUE;
-    } else {
-      WaitForSingleObject(hanging.release, INFINITE);
-    }
-  }
-  return FindFirstFileW(pattern, found);
-}
-
-}  // namespace
-
 // A worker held in a call that does not return is never killed: after the grace period its call
 // is broken where the system can, and otherwise it is left behind with one red line. Either way
 // no lock is left held (memory can be had and lines logged after it), the other ports print on,
@@ -470,18 +442,10 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
       const auto lines = m_view.Lines();
       return static_cast<size_t>(std::count(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(), line));
     };
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
-    CHandle reading(readEnd), writing(writeEnd), release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     const std::string stuck = Folder({{"a.txt", ReceiptText()}});
     const std::string other = Folder({{"b.txt", ReceiptText()}});
-    HangingListing hanging;
-    hanging.folder = WideFromAnsi(stuck);
-    hanging.cancellable = c.cancellable;
-    hanging.release = release.Get();
-    hanging.readEnd = readEnd;
-    g_hanging = &hanging;
+    HangingListing hanging(stuck, c.cancellable);
+    ASSERT_TRUE(hanging.IsReady());
     StartRequest request = Request({{"COM3", stuck}, {"COM4", other}});
     request.pfnFindFirst = &ListingThatHangs;
 
@@ -509,16 +473,15 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     m_run->OnStart(request);
     ASSERT_TRUE(PumpUntil([&] { return ListFiles(stuck + "done").size() == 1 && ListFiles(other + "done").size() == 2; }));
     // The call returns: the event for the one nothing breaks, a byte for the read.
-    SetEvent(release.Get());
+    SetEvent(hanging.release.Get());
     DWORD written = 0;
-    WriteFile(writing.Get(), "x", 1, &written, nullptr);
+    WriteFile(hanging.writeEnd.Get(), "x", 1, &written, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return m_run->LeftBehind() == 0; }));
     const size_t lines = m_view.Lines().size();
     PumpUntil(nullptr, 700);
     m_run->OnStop();
     EXPECT_EQ(lines, m_view.Lines().size()) << "the worker left behind said something after its call returned";
     EXPECT_EQ(sendsBefore + 3, Journal().size());
-    g_hanging = nullptr;
     SetLateBoundRefusedForTests(false);
   }
 }

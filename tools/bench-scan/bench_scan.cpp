@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
 
   const double stopStart = bench::Now();
   run.OnStop();
-  std::printf("Stop with %d workers, no sender running: %.1f ms (goal: under 100 ms)\n", kJobs,
-              (bench::Now() - stopStart) * 1e3);
+  const double stopped = bench::Now();
+  // The notifications are closed after Stop has returned; the reference below waits for them.
+  while (run.NotificationsToClose() > 0) Pump(0.005);
+  std::printf("Stop with %d workers, no sender running: %.1f ms (goal: under 100 ms); its notifications closed "
+              "%.1f ms after it returned\n",
+              kJobs, (stopped - stopStart) * 1e3, (bench::Now() - stopped) * 1e3);
   MeasureNotifications(allFolders);
 
   // Pickup latency: one file at a time, at a random moment of the workers' cycles.
