@@ -8,7 +8,6 @@
 // With another server given, each round runs it too, hidden and shown, for a before/after in
 // the same run.
 #include <windows.h>
-#include <richedit.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,40 +21,13 @@
 #include "engine/engine_globals.h"
 #include "engine/log_view.h"
 #include "tools/bench_support/bench_support.h"
+#include "tools/bench_support/view_window.h"
 #include "tools/test_kit/files.h"
 #include "tools/test_kit/sender_journal.h"
 #include "tools/test_kit/server_process.h"
 #include "tools/test_kit/wait.h"
 
 namespace {
-
-// A top-level window the size of the server's, with a view styled as the Log page's, shown or not.
-class CViewWindow {
- public:
-  explicit CViewWindow(bool shown) {
-    LoadLibraryA("riched32.dll");
-    m_hFrame = CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 620, 440, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
-    m_hView = CreateWindowExA(0, "RICHEDIT", "",
-                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL |
-                                  WS_VSCROLL | WS_BORDER,
-                              0, 0, 600, 400, m_hFrame, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (shown) {
-      ShowWindow(m_hFrame, SW_SHOW);
-      UpdateWindow(m_hFrame);
-    }
-  }
-  ~CViewWindow() {
-    if (m_hFrame) DestroyWindow(m_hFrame);
-  }
-  CViewWindow(const CViewWindow&) = delete;
-  CViewWindow& operator=(const CViewWindow&) = delete;
-  HWND View() const { return m_hView; }
-
- private:
-  HWND m_hFrame = nullptr;
-  HWND m_hView = nullptr;  // a child of m_hFrame
-};
 
 // Every line the bench logs has this many characters, stamp included, so the view's length counts them.
 const char kSending[] = "Sending file: \"C:\\shop\\in\\r0000.txt\"\r\n";
@@ -204,7 +176,7 @@ int main(int argc, char** argv) {
       {"shown view, burst from 8 ports", true, true, 8, receipts / 2, 0},
   };
   for (const Setting& s : settings) {
-    const CViewWindow window(s.shown);
+    const bench::CViewWindow window(s.shown);
     const HWND view = window.View();
     if (!view) {
       std::printf("no RICHEDIT control\n");

@@ -32,6 +32,7 @@
 #include "settings/ini_file.h"
 #include "settings/settings_values.h"
 #include "tools/bench_support/bench_support.h"
+#include "tools/bench_support/view_window.h"
 #include "tools/test_kit/files.h"
 #include "tools/test_kit/wait.h"
 
@@ -44,34 +45,6 @@ const char* const kStepNames[kSteps] = {
     "journal: send record",      "\"Sending file\" line",          "tray animation start",
     "sender: start and wait",    "journal: running, ended",       "tray animation stop",
     "result line",               "filing: look, rename, close"};
-
-// A window with the log view in it, shown or not, as the Log page holds it.
-class CViewWindow {
- public:
-  explicit CViewWindow(bool shown) {
-    LoadLibraryA("riched32.dll");
-    m_hFrame = CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 620, 440, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
-    m_hView = CreateWindowExA(0, "RICHEDIT", "",
-                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | WS_VSCROLL, 0, 0,
-                              600, 400, m_hFrame, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (shown) {
-      ShowWindow(m_hFrame, SW_SHOWNOACTIVATE);
-      UpdateWindow(m_hFrame);
-    }
-  }
-  ~CViewWindow() {
-    if (m_hFrame) DestroyWindow(m_hFrame);
-  }
-  CViewWindow(const CViewWindow&) = delete;
-  CViewWindow& operator=(const CViewWindow&) = delete;
-  HWND Frame() const { return m_hFrame; }
-  HWND View() const { return m_hView; }
-
- private:
-  HWND m_hFrame = nullptr;
-  HWND m_hView = nullptr;
-};
 
 // The tray component as the engine is handed it.
 class CBenchTray : public CSystemTray, public IEngineTray {
@@ -179,7 +152,7 @@ int main(int argc, char** argv) {
   testing_support::WriteTextFile(ini, "[COM3]\r\npath=x\r\nserial=12345678\r\n");
   g_iniApp = CIniFile(ini.c_str());
 
-  const CViewWindow window(shown);
+  const bench::CViewWindow window(shown);
   CLogViewWriter writer(window.View());
   g_pLogView = window.View();
   CBenchTray tray;
