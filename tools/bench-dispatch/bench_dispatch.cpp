@@ -40,6 +40,9 @@ double TimeRun(HWND view, const std::string& logFile, const std::string& dir, in
   request.rows.push_back({"COM1", watched});
   request.strLogFile = logFile;
   request.strSenderPath = g_szSenderPath;
+  // The receipts arrive whole (moved in): the quiet time would only add its wait once a round, a
+  // pickup delay that bench-pickup measures, not a cost of each receipt.
+  request.nQuietMs = 0;
   CRunControl run(dir + "bench.journal");
   run.OnStart(request);
   testing_support::PumpUntil([] { return g_bScanning.load() != 0; }, 10000);
