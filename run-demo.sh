@@ -64,6 +64,8 @@ receipt "$demo/till2/order-18.txt" "#exit 23"       # communication timeout
 receipt "$demo/till2/notes.doc" "#exit 0"           # not *.txt: stays where it is
 sleep 1
 receipt "$demo/till1/receipt-0001.txt" "#exit 0"    # the shop software reuses a name
+sleep 1
+receipt "$demo/till1/receipt-0004.txt" "#exit 0"    # COM3 prints again: only COM8 is in trouble
 
 # Wait until every receipt has been filed (notes.doc is not for the printer and stays).
 for _ in $(seq 1 60); do
