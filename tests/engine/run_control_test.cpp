@@ -176,7 +176,8 @@ TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce)
   const std::string folder = Folder({{"slow.txt", ReceiptText(0, 3000)}});
   const StartRequest request = Request({{"COM3", folder}});
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 1; }));
+  // Its sender runs: a receipt only claimed when Stop comes is not sent at all.
+  ASSERT_TRUE(PumpUntil("its sender to run", [&] { return m_run->Ledger().CountIn(ReceiptState::kRunning) == 1; }));
   const DWORD stopMs = TimeOf([&] { m_run->OnStop(); });
   EXPECT_LT(stopMs, kStopGraceMs);
   EXPECT_EQ(1u, m_run->Ledger().CountIn(ReceiptState::kRunning));
@@ -197,7 +198,8 @@ TEST_F(RunControlTest, StopDuringALongSendHandsItOverAndTheNextStartFilesItOnce)
 TEST_F(RunControlTest, ASenderHandedOverToAPortWithoutARowIsStillFiled) {
   const std::string folder = Folder({{"slow.txt", ReceiptText(42, 1500)}});
   m_run->OnStart(Request({{"COM5", folder}}));
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 1; }));
+  // Its sender runs: a receipt only claimed when Stop comes is not sent at all.
+  ASSERT_TRUE(PumpUntil("its sender to run", [&] { return m_run->Ledger().CountIn(ReceiptState::kRunning) == 1; }));
   m_run->OnStop();
   ASSERT_EQ(1u, m_run->Ledger().CountIn(ReceiptState::kRunning));
 
@@ -318,12 +320,17 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
 // files it into the log file, so that an ordinary Exit never leaves an interrupted print.
 TEST_F(RunControlTest, ClosingWaitsForARunningSenderAndFinishesTheSlowOneBeforeQuitting) {
   const std::string log = m_senderDir / "server.log";
-  const std::string quick = Folder({{"quick.txt", ReceiptText(0, 300)}});
-  const std::string slow = Folder({{"slow.txt", ReceiptText(0, 4000)}});
+  // Each sender says when it has read its receipt: the window goes while both print (a receipt
+  // only claimed when the window goes is not sent at all, which a loaded machine can make happen).
+  const std::string quickStarted = m_senderDir / "quick.started";
+  const std::string slowStarted = m_senderDir / "slow.started";
+  const std::string quick = Folder({{"quick.txt", "#started " + quickStarted + "\n" + ReceiptText(0, 300)}});
+  const std::string slow = Folder({{"slow.txt", "#started " + slowStarted + "\n" + ReceiptText(0, 4000)}});
   StartRequest request = Request({{"COM1", quick}, {"COM2", slow}});
   request.strLogFile = log;
   m_run->OnStart(request);
-  ASSERT_TRUE(PumpUntil([&] { return m_run->Ledger().Count() == 2; }));
+  ASSERT_TRUE(PumpUntil("both senders to have read their receipts",
+                        [&] { return FileExists(quickStarted) && FileExists(slowStarted); }));
   m_run->EndScanning();
   EXPECT_EQ((std::vector<std::string>{"quick.txt"}), ListFiles(quick + "done"));
   EXPECT_EQ(RunState::kIdle, m_run->GetState());
