@@ -316,7 +316,13 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     EXPECT_EQ(1u, sendsOf(rewrite.first) + sendsOf(rewrite.second)) << rewrite.first << " and " << rewrite.second;
     const bool filedNew = found.count(rewrite.second) && found.at(rewrite.second)[0].place == Place::Error;
     const bool filedOld = found.count(rewrite.first) && found.at(rewrite.first)[0].place != Place::Watched;
-    EXPECT_TRUE(filedNew || filedOld) << rewrite.first << " is lost";
+    // Announced and then cut off before its send (a kill, or a Stop that took the claim back):
+    // nothing of the first content printed, and the rewritten file is a receipt of its own, sent
+    // once after a second announcement.
+    const bool sentAfresh = sendsOf(rewrite.first) == 0 && found.count(rewrite.second) &&
+                            found.at(rewrite.second)[0].place == Place::Done &&
+                            CountOf(logFile, "Sending file: \"" + pathOf[rewrite.second] + "\"") >= 2;
+    EXPECT_TRUE(filedNew || filedOld || sentAfresh) << rewrite.first << " is lost";
   }
   for (const auto& steps : stepSizes) {
     if (sendsOf(steps.first) == 1) {
