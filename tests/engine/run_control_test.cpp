@@ -473,7 +473,8 @@ TEST_F(RunControlTest, AWorkerHeldInACallThatDoesNotReturnIsNeverKilled) {
     });
     EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(done.Get(), 0) == WAIT_OBJECT_0; }, 10000));
     after.join();
-    EXPECT_EQ(1u, countNew("COM9 navy after the stop"));
+    // Another thread's line reaches the view with the next batch.
+    EXPECT_TRUE(PumpUntil("the other thread's line in the view", [&] { return countNew("COM9 navy after the stop") == 1; }));
 
     // Both ports print again; the file the held worker never reached is sent by its new worker.
     ASSERT_TRUE(WriteTextFile(other + "c.txt", ReceiptText()));
