@@ -60,7 +60,8 @@ std::string JournalPathBesideExe() {
 CRunControl::CRunControl(std::string journalPath, StatusClock clock, CloseNotificationFn closeNotification)
     : m_pLedger(std::make_shared<CReceiptLedger>(std::move(journalPath))),
       m_pBoard(std::make_shared<CPortStatusBoard>(std::move(clock))),
-      m_pNotifications(std::make_shared<CNotificationKeeper>(closeNotification)) {}
+      m_pNotifications(std::make_shared<CNotificationKeeper>(closeNotification)),
+      m_pWorkerEnded(std::make_shared<const CHandle>(CreateEventA(nullptr, FALSE, FALSE, nullptr))) {}
 
 CRunControl::~CRunControl() {
   EndScanning();
@@ -273,6 +274,7 @@ bool CRunControl::OpenJournal(const LogTarget& log) {
 std::unique_ptr<ScanJob> CRunControl::MakeJob(int nPort, const StartRequest& request) {
   auto job = std::make_unique<ScanJob>(m_pRun);
   job->nPort = nPort;
+  job->pEndedSignal = m_pWorkerEnded;
   job->pLogView = g_pLogView;
   job->bBalloon = request.bBalloon;
   job->state.pfnFindFirst = request.pfnFindFirst;
@@ -307,7 +309,7 @@ void CRunControl::EndWorkers(DWORD deadline) {
     if (worker.hThread) workers.push_back(&worker);
   }
   for (WorkerThread& worker : m_finishers) workers.push_back(&worker);
-  const std::vector<WorkerThread*> stuck = StopWorkerThreads(workers, deadline);
+  const std::vector<WorkerThread*> stuck = StopWorkerThreads(workers, m_pWorkerEnded->Get(), deadline);
   for (WorkerThread* worker : workers) {
     if (std::find(stuck.begin(), stuck.end(), worker) != stuck.end()) {
       ScanJob& job = *worker->job;
@@ -319,7 +321,9 @@ void CRunControl::EndWorkers(DWORD deadline) {
                                   "when it returns\r\n", kLogRed);
       m_leftBehind.push_back(std::move(*worker));
     }
-    worker->hThread.Close();
+    // The thread is still on its way out: its handle is closed at the next Start, not now, when
+    // every close would queue behind the ending threads in the system.
+    if (worker->hThread) m_leaving.push_back(std::move(worker->hThread));
     worker->job.reset();
   }
   m_finishers.clear();
@@ -328,6 +332,7 @@ void CRunControl::EndWorkers(DWORD deadline) {
 }
 
 void CRunControl::ReapLeftBehind() {
+  m_leaving.clear();
   m_leftBehind.erase(std::remove_if(m_leftBehind.begin(), m_leftBehind.end(),
                                     [](const WorkerThread& worker) {
                                       return WaitForSingleObject(worker.hThread.Get(), 0) == WAIT_OBJECT_0;

@@ -66,9 +66,9 @@ class CRunControl {
   // Starts one worker per row, unless scanning runs: a second Start is ignored. Scanning does not
   // start when another server holds the receipt journal.
   void OnStart(const StartRequest& request);
-  // Stops every worker and returns once all have ended or the grace period is over; a worker
-  // still held up then is left behind, said in red. Ignored when nothing runs. The workers'
-  // change notifications are closed after it has returned, on a thread of their own.
+  // Stops every worker and returns once all have ended their work or the grace period is over; a
+  // worker still held up then is left behind, said in red. Ignored when nothing runs. The workers'
+  // threads finish leaving, and their change notifications are closed, after it has returned.
   void OnStop();
   // Stop, then Start; the new workers take over the notifications of the folders they watch
   // from the workers before, and the others are closed as after a Stop.
@@ -108,7 +108,8 @@ class CRunControl {
   void StopScanning();
   // Stops every worker; those held up past the deadline are left behind, each said in red.
   void EndWorkers(DWORD deadline);
-  // Lets go of the workers left behind that have ended since.
+  // Lets go of the workers left behind that have ended since, and closes the threads of the ones
+  // that ended in time.
   void ReapLeftBehind();
   // Finishes on this thread what the ports carry, waiting for senders until the deadline while
   // carrying out the messages sent to this thread (allMessages: every message, with no window
@@ -120,9 +121,13 @@ class CRunControl {
   WorkerThread m_hScanThreads[kMaxJobs];
   std::vector<WorkerThread> m_finishers;
   std::vector<WorkerThread> m_leftBehind;
+  // Threads of workers that have ended their work, kept until the next Start (see EndWorkers).
+  std::vector<CHandle> m_leaving;
   std::shared_ptr<CReceiptLedger> m_pLedger;
   std::shared_ptr<CPortStatusBoard> m_pBoard;  // kept by every Start's run, like the ledger
   std::shared_ptr<CNotificationKeeper> m_pNotifications;  // kept by every Start's run, like the ledger
+  // Wakes Stop as each worker ends its work; every job keeps it too.
+  std::shared_ptr<const CHandle> m_pWorkerEnded;
   std::shared_ptr<ScanRun> m_pRun;  // of the last Start
   std::unique_ptr<CLogViewWriter> m_pLogWriter;
   RunState m_state = RunState::kIdle;

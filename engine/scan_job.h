@@ -54,6 +54,12 @@ struct ScanJob {
   std::atomic<bool> bLeftBehind{false};
   // Its port prints: the worker has begun, and no pause for a sender that cannot be started.
   std::atomic<bool> bPrinting{false};
+  // Set by the worker as the last thing it does with its job; from then on the job may go, while
+  // the thread itself may still be on its way out (under Wine that takes longer than the work).
+  std::atomic<bool> bEnded{false};
+  // Signalled (auto-reset) after bEnded is set, to wake whoever waits for workers to end. The
+  // worker keeps its own reference, as the job may be gone by the time it signals. May be null.
+  std::shared_ptr<const CHandle> pEndedSignal;
   CWorkerState state;
 
   LogTarget Log() const {

@@ -45,11 +45,12 @@ std::vector<std::string> ResolvedScanPaths(const ScanJob& job) {
   return pieces;
 }
 
-DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
-  ScanJob& job = *static_cast<ScanJob*>(pScanJob);
+namespace {
+
+void RunScanJob(ScanJob& job) {
   const LogTarget log = job.Log();
   if (!job.bFinishOnly) {
-    if (job.state.StopRequested()) return kWorkerEnded;
+    if (job.state.StopRequested()) return;
     LONG idle = 0;
     g_bScanning.compare_exchange_strong(idle, 1);
     LogEvent(log, "Scanning started\r\n", kLogNavy);
@@ -75,20 +76,29 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
       // file wakes no notification under every system.
       if (job.state.nWaiting) watch.ListSoon(i);
       watch.Listed(i, job.state.unreachable.count(pieces[i]) == 0, job.state.nTaken > 0);
-      if (result == PassResult::kStopped) return kWorkerEnded;
+      if (result == PassResult::kStopped) return;
       if (result == PassResult::kSenderMissing) {
         // The file stays; the start is tried again after a pause, and the port counts as not
         // printing meanwhile.
         job.bPrinting = false;
-        if (WaitForSingleObject(job.state.StopEvent(), job.state.senderTrouble.PauseMs()) == WAIT_OBJECT_0) {
-          return kWorkerEnded;
-        }
+        if (WaitForSingleObject(job.state.StopEvent(), job.state.senderTrouble.PauseMs()) == WAIT_OBJECT_0) return;
         job.bPrinting = true;
         watch.ListSoon(i);
         break;
       }
     }
   }
+}
+
+}  // namespace
+
+DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
+  ScanJob& job = *static_cast<ScanJob*>(pScanJob);
+  const std::shared_ptr<const CHandle> ended = job.pEndedSignal;
+  RunScanJob(job);
   job.bPrinting = false;
+  job.bEnded = true;
+  // The job is not touched after this: Stop may have freed it.
+  if (ended) SetEvent(ended->Get());
   return kWorkerEnded;
 }

@@ -16,6 +16,32 @@ constexpr SIZE_T kWorkerStackBytes = 256 * 1024;
 // Windows Vista and later: where it is missing, a worker held in a call is left behind.
 const CLateBound<BOOL(WINAPI*)(HANDLE thread)> g_cancelSynchronousIo("kernel32.dll", "CancelSynchronousIo");
 
+// Waits until each worker has said it ended, or the deadline; returns those that have not. Not the
+// threads' handles: Wine takes longer to end a thread than the thread takes to end its work.
+std::vector<WorkerThread*> WaitForEnds(std::vector<WorkerThread*> workers, HANDLE ended, DWORD deadline) {
+  for (;;) {
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const WorkerThread* worker) { return worker->job->bEnded.load(); }),
+                  workers.end());
+    const DWORD left = RemainingUntil(deadline);
+    if (workers.empty() || left == 0) return workers;
+    if (ended) {
+      WaitHandlingSentMessages({ended}, left);
+    } else {
+      // Without the signal: the threads' own ends, which come later.
+      std::vector<HANDLE> threads;
+      for (const WorkerThread* worker : workers) threads.push_back(worker->hThread.Get());
+      const std::vector<HANDLE> running = WaitHandlingSentMessages(threads, left);
+      workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                   [&](const WorkerThread* worker) {
+                                     return std::find(running.begin(), running.end(), worker->hThread.Get()) ==
+                                            running.end();
+                                   }),
+                    workers.end());
+    }
+  }
+}
+
 }  // namespace
 
 bool StartWorkerThread(std::unique_ptr<ScanJob>& job, WorkerThread& worker) {
@@ -32,20 +58,19 @@ bool CancelBlockedCall(HANDLE thread) {
   return cancel && cancel(thread);
 }
 
-std::vector<WorkerThread*> StopWorkerThreads(const std::vector<WorkerThread*>& workers, DWORD deadline) {
-  std::vector<HANDLE> threads;
+std::vector<WorkerThread*> StopWorkerThreads(const std::vector<WorkerThread*>& workers, HANDLE ended, DWORD deadline) {
+  // Workers of one Start share its stop: set once, as every set after the first would queue behind
+  // the workers it woke.
+  HANDLE lastStop = nullptr;
   for (WorkerThread* worker : workers) {
-    SetEvent(worker->job->run->hStop.Get());
-    threads.push_back(worker->hThread.Get());
+    const HANDLE stop = worker->job->run->hStop.Get();
+    if (stop != lastStop) SetEvent(stop);
+    lastStop = stop;
   }
-  std::vector<HANDLE> running = WaitHandlingSentMessages(threads, RemainingUntil(deadline));
-  if (!running.empty()) {
-    for (HANDLE thread : running) CancelBlockedCall(thread);
-    running = WaitHandlingSentMessages(running, kCancelGraceMs);
+  std::vector<WorkerThread*> atWork = WaitForEnds(workers, ended, deadline);
+  if (!atWork.empty()) {
+    for (WorkerThread* worker : atWork) CancelBlockedCall(worker->hThread.Get());
+    atWork = WaitForEnds(atWork, ended, GetTickCount() + kCancelGraceMs);
   }
-  std::vector<WorkerThread*> stuck;
-  for (WorkerThread* worker : workers) {
-    if (std::find(running.begin(), running.end(), worker->hThread.Get()) != running.end()) stuck.push_back(worker);
-  }
-  return stuck;
+  return atWork;
 }

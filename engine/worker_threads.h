@@ -22,10 +22,12 @@ constexpr DWORD kCancelGraceMs = 500;
 // Starts the job's thread; false (the job still in `job`) when it cannot be created.
 bool StartWorkerThread(std::unique_ptr<ScanJob>& job, WorkerThread& worker);
 
-// Signals each worker's stop and waits for them until the deadline, carrying out the messages
-// other threads send to this one meanwhile. A worker still running then has its blocked call
-// broken where the system can, and kCancelGraceMs more. Returns those that still run.
-std::vector<WorkerThread*> StopWorkerThreads(const std::vector<WorkerThread*>& workers, DWORD deadline);
+// Signals each worker's stop and waits until each has ended its work (its job's bEnded), carrying
+// out the messages other threads send to this one meanwhile; ended: the workers' pEndedSignal,
+// or null to look every few milliseconds. The threads themselves may still be on their way out.
+// A worker still at work at the deadline has its blocked call broken where the system can, and
+// kCancelGraceMs more. Returns those still at work.
+std::vector<WorkerThread*> StopWorkerThreads(const std::vector<WorkerThread*>& workers, HANDLE ended, DWORD deadline);
 
 // Breaks a call the thread is blocked in (a share that does not answer); false where the system
 // cannot (before Windows Vista) or there was none.

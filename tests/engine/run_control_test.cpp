@@ -306,6 +306,8 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
     m_run->OnStop();
     ASSERT_TRUE(PumpUntil(closed));
     ASSERT_EQ(0u, m_run->Ledger().CountIn(ReceiptState::kRunning));
+    // Stop returns once the workers have ended their work; their threads leave right after.
+    PumpUntil("the workers' threads to have left", [&] { return ThreadCount() <= threads; }, 5000);
     const int threadsAfter = ThreadCount();
     const int handlesAfter = HandleCount();
     clean = threadsAfter == threads && handlesAfter == handles;
