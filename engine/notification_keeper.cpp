@@ -115,8 +115,9 @@ void CNotificationKeeper::GiveBack(const std::string& folder, CChangeNotificatio
 void CNotificationKeeper::CloseRest() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_bHolding = false;
-  for (auto& kept : m_kept) CloseLater(std::move(kept.second));
+  for (auto& kept : m_kept) CloseLater(std::move(kept.second), false);
   m_kept.clear();
+  if (!m_toClose.empty()) SetEvent(m_hWake.Get());
 }
 
 size_t CNotificationKeeper::ToClose() const {
@@ -124,7 +125,7 @@ size_t CNotificationKeeper::ToClose() const {
   return m_toClose.size() + m_nClosing;
 }
 
-void CNotificationKeeper::CloseLater(CChangeNotification change) {
+void CNotificationKeeper::CloseLater(CChangeNotification change, bool wake) {
   if (!m_hCloser && !m_bEnding && m_hWake) {
     m_hCloser.Attach(CreateThread(nullptr, kCloserStackBytes, &CloserProc, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
   }
@@ -134,7 +135,7 @@ void CNotificationKeeper::CloseLater(CChangeNotification change) {
     return;
   }
   m_toClose.push_back(std::move(change));
-  SetEvent(m_hWake.Get());
+  if (wake) SetEvent(m_hWake.Get());
 }
 
 DWORD WINAPI CNotificationKeeper::CloserProc(LPVOID keeper) {

@@ -70,8 +70,9 @@ class CNotificationKeeper {
  private:
   static DWORD WINAPI CloserProc(LPVOID keeper);
   void CloseQueued();
-  // Under the lock: to the closer, started at the first need.
-  void CloseLater(CChangeNotification change);
+  // Under the lock: to the closer, started at the first need; wake: the closer is told at once
+  // (each wake is a call into the system, so a batch is told once at its end).
+  void CloseLater(CChangeNotification change, bool wake = true);
 
   CloseNotificationFn m_pfnClose;
   mutable std::mutex m_lock;  // guards everything below
