@@ -21,6 +21,27 @@ void CreateSubfolder(const char* base, const char* name) {
   if (written > 0 && written < MAX_PATH) CreateDirectoryA(path, nullptr);
 }
 
+// The subfolders a pass files into, made at most once a pass and only when the listing has not
+// shown them (yet): a folder's entries come in no set order.
+class KeptSubfolders {
+ public:
+  void Seen(const wchar_t* name) {
+    if (lstrcmpiW(name, L"done") == 0) m_bDone = true;
+    else if (lstrcmpiW(name, L"error") == 0) m_bError = true;
+  }
+  void Make(const char* base) {
+    if (m_bDone && m_bError) return;
+    // Usually there already; one that cannot be made shows when a receipt is filed.
+    CreateSubfolder(base, "done");
+    CreateSubfolder(base, "error");
+    m_bDone = m_bError = true;
+  }
+
+ private:
+  bool m_bDone = false;
+  bool m_bError = false;
+};
+
 // A folder that cannot be listed is said once when it goes, and once when it is back: a typo, a
 // renamed folder or an unplugged share must not look like a quiet shop.
 void NoteReachable(const LogTarget& log, const std::string& scanPath, bool reachable, DWORD error,
@@ -57,10 +78,6 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
     ReportOnce(log, state, pszScanPath, "Path too long, file not sent: \"" + std::string(pszScanPath) + "\"\r\n");
     return PassResult::kCompleted;
   }
-  // Usually there already; when the folder is missing both fail quietly.
-  CreateSubfolder(base, "done");
-  CreateSubfolder(base, "error");
-
   // The wide search gives the real names, also those the code page cannot hold. A pattern is
   // matched here, on the long name by the system's own rules: the listing takes every name, as
   // not every system lists by those rules, and each also matches a name through its short alias.
@@ -79,12 +96,20 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
     return PassResult::kCompleted;
   }
   NoteReachable(log, pszScanPath, true, ERROR_SUCCESS, state);
+  // The folder's done\ and error\ are made where the listing does not show them, before the first
+  // receipt is sent: an empty pass, which a listing for safety nearly always is, makes no call.
+  KeptSubfolders kept;
   do {
     if (state.StopRequested()) return PassResult::kStopped;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      kept.Seen(found.cFileName);
+      continue;
+    }
     if (pattern && !MatchesPattern(found.cFileName, filePattern)) continue;
+    kept.Make(base);
     const PassResult result = SendReceipt(log, base, wideBase, found, state);
     if (result != PassResult::kCompleted) return result;
   } while (FindNextFileW(finder.Get(), &found));
+  kept.Make(base);
   return PassResult::kCompleted;
 }

@@ -118,6 +118,21 @@ TEST_F(FolderPass, EmptyFolderGetsItsSubfoldersAndNoLine) {
   EXPECT_TRUE(m_tray.Calls().empty());
 }
 
+TEST_F(FolderPass, ASubfolderThatWentIsMadeAgainByTheNextPassBeforeAReceiptIsFiledIntoIt) {
+  Pass(m_in.Path());
+  ASSERT_TRUE(RemoveDirectoryA((m_in / "error").c_str()));
+  Pass(m_in.Path());
+  EXPECT_TRUE(DirExists(m_in / "error"));
+  EXPECT_TRUE(DirExists(m_in / "done"));
+
+  ASSERT_TRUE(RemoveDirectoryA((m_in / "done").c_str()));
+  ASSERT_TRUE(WriteTextFile(m_in / "r.txt", ReceiptText()));
+  Pass(m_in.Path());
+  EXPECT_EQ(1u, Journal().size());
+  EXPECT_EQ((std::vector<std::string>{"r.txt"}), ListFiles(m_in / "done"));
+  EXPECT_TRUE(ListFiles(m_in.Path()).empty());
+}
+
 TEST_F(FolderPass, FilesInSubfoldersAreNeverSent) {
   for (const char* sub : {"sub", "done", "error"}) {
     ASSERT_TRUE(CreateDirectoryA((m_in / sub).c_str(), nullptr));
