@@ -107,10 +107,12 @@ TEST_F(ActivityLog, LogFileGetsTheSameCharactersWithPlainLineEndsAtOnce) {
             bytes.size());
 }
 
-// 100,000 events' worth of lines: the view stays under its cap, keeps whole lines, keeps
-// appending with the right colours, and its limit is raised past the control's default.
+// Over ten times its cap in lines: the view stays under its cap, keeps whole lines, keeps
+// appending with the right colours, and its limit is raised past the control's default. The view
+// is full after about 900 of these lines and trimmed every 220 or so, each trim meeting the same
+// state (the append cost over a million events is a benchmark's: bench_dispatch).
 TEST_F(ActivityLog, AViewFedForLongStaysBoundedAndKeepsAppending) {
-  const int events = 100000;
+  const int events = 12000;
   LONG longest = 0;
   char line[96];
   for (int i = 0; i < events; ++i) {
