@@ -73,8 +73,10 @@ CRunControl::~CRunControl() {
 
 int CRunControl::PrintingPorts() const {
   if (m_state != RunState::kRunning) return 0;
+  // From the workers' flags alone: the tray asks every second, and asking the system about 255
+  // threads each time was most of what an idle server cost.
   return static_cast<int>(std::count_if(std::begin(m_hScanThreads), std::end(m_hScanThreads), [](const WorkerThread& worker) {
-    return worker.job && worker.job->bPrinting.load() && WaitForSingleObject(worker.hThread.Get(), 0) == WAIT_TIMEOUT;
+    return worker.job && worker.job->bPrinting.load();
   }));
 }
 

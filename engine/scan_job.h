@@ -52,7 +52,8 @@ struct ScanJob {
   CNotificationLoan notifications;
   // Set when Stop gave up waiting for it: what it still does after that is not said.
   std::atomic<bool> bLeftBehind{false};
-  // Its port prints: the worker has begun, and no pause for a sender that cannot be started.
+  // Its port prints: the worker has begun, has not ended, and does not pause for a sender that
+  // cannot be started.
   std::atomic<bool> bPrinting{false};
   // Set by the worker as the last thing it does with its job; from then on the job may go, while
   // the thread itself may still be on its way out (under Wine that takes longer than the work).

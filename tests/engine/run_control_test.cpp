@@ -317,6 +317,21 @@ TEST_F(RunControlTest, NoThreadAndNoHandleIsLeftAfterStop) {
   EXPECT_TRUE(clean) << "every round left something:" << rounds;
 }
 
+// The tray's count of printing ports: a port whose sender cannot be started pauses and does not
+// count, and none counts once Stop has returned.
+TEST_F(RunControlTest, PrintingPortsLeaveOutAPortPausingForItsSenderAndAllAfterStop) {
+  const std::string stuck = Folder({{"r.txt", ReceiptText()}});
+  StartRequest request = Request({{"COM1", stuck}, {"COM2", Folder()}, {"COM3", Folder()}});
+  request.strSenderPath = m_senderDir / "missing\\vintrawin.exe";
+  m_run->OnStart(request);
+  ASSERT_TRUE(PumpUntil("COM1 to pause for its sender while COM2 and COM3 scan", [&] {
+    return CountLines("COM1 red Error executing vintrawin.exe!") == 1 && m_run->PrintingPorts() == 2;
+  }));
+  EXPECT_TRUE(FileExists(stuck + "r.txt"));
+  m_run->OnStop();
+  EXPECT_EQ(0, m_run->PrintingPorts());
+}
+
 // The window goes while two senders print: the quick one is waited for within the grace period;
 // the slow one is left to FinishPrints, which waits for it (the tray icon stays meanwhile) and
 // files it into the log file, so that an ordinary Exit never leaves an interrupted print.

@@ -86,6 +86,9 @@ TEST_F(ScanWorker, KeepsTryingASenderThatCannotBeStartedAndSaysItOnce) {
   EXPECT_EQ("COM4 green File successfully sent!", lines[6]);
   SetEvent(m_hStop.Get());
   EXPECT_EQ(kWorkerEnded, ExitCodeOf(thread));
+  // What a Stop waits for, and what the tray counts.
+  EXPECT_TRUE(job->bEnded.load());
+  EXPECT_FALSE(job->bPrinting.load());
 }
 
 TEST(SenderTrouble, PausesGrowToAMinuteAndTheLinesComeBackEveryTenMinutes) {
