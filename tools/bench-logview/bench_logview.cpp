@@ -119,7 +119,6 @@ ServerRun RunServer(const std::string& exe, bool shown, int files) {
   const std::string app = root + "app\\";
   testing_support::InstallServer(app, "[COM1]\r\npath=" + folder + "\r\n");
   CopyFileA(exe.c_str(), (app + "FiscalServer.exe").c_str(), FALSE);
-  CopyFileA((testing_support::ExeDir() + "vintrawin-gui.exe").c_str(), (app + "vintrawin.exe").c_str(), FALSE);
   testing_support::ServerProcess server;
   ServerRun run;
   if (!server.Start(app + "FiscalServer.exe", shown ? "-start" : "-start -hide")) return run;

@@ -100,9 +100,9 @@ void RemoveTree(const std::string& dir) {
   RemoveDirectoryA(base.c_str());
 }
 
-std::string InstallSender(const std::string& dir) {
+std::string InstallSender(const std::string& dir, const char* build) {
   const std::string target = dir + "vintrawin.exe";
-  CopyFileA((ExeDir() + "vintrawin.exe").c_str(), target.c_str(), FALSE);
+  CopyFileA((ExeDir() + build).c_str(), target.c_str(), FALSE);
   return target;
 }
 

@@ -39,7 +39,10 @@ std::vector<std::string> ListFiles(const std::string& dir);
 // Removes a folder and everything below it.
 void RemoveTree(const std::string& dir);
 
-// Copies the sender stand-in (vintrawin.exe from ExeDir()) into dir; returns its full path.
-std::string InstallSender(const std::string& dir);
+// The sender stand-in's two builds in ExeDir(): a console program, and the same as a windowed one.
+constexpr char kConsoleSender[] = "vintrawin.exe";
+constexpr char kWindowedSender[] = "vintrawin-gui.exe";
+// Copies a build of the sender stand-in into dir as vintrawin.exe; returns its full path.
+std::string InstallSender(const std::string& dir, const char* build = kConsoleSender);
 
 }  // namespace testing_support

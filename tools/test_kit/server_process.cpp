@@ -11,8 +11,11 @@ namespace testing_support {
 
 bool InstallServer(const std::string& appDir, const std::string& iniText) {
   CreateDirectoryA(appDir.c_str(), nullptr);
+  // The windowed build of the stand-in: a console program started by the server (a windowed one)
+  // costs Wine a new console at every start, about 130 ms here, which is Wine's cost and not the
+  // server's. A test that wants the console build installs it over this one (InstallSender).
   const bool copied = CopyFileA((ExeDir() + "FiscalServer.exe").c_str(), (appDir + "FiscalServer.exe").c_str(), FALSE) &&
-                      FileExists(InstallSender(appDir));
+                      FileExists(InstallSender(appDir, kWindowedSender));
   return copied && (iniText.empty() || WriteTextFile(appDir + "FiscalServer.ini", iniText));
 }
 

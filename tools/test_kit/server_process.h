@@ -8,8 +8,8 @@
 
 namespace testing_support {
 
-// Makes appDir (when missing) and copies FiscalServer.exe and the sender stand-in into it from
-// ExeDir(); writes FiscalServer.ini with iniText unless it is empty. False when a copy failed.
+// Makes appDir (when missing) and copies FiscalServer.exe and the windowed sender stand-in into it
+// from ExeDir(); writes FiscalServer.ini with iniText unless it is empty. False when a copy failed.
 bool InstallServer(const std::string& appDir, const std::string& iniText = std::string());
 
 // One run of the server. No process outlives its owner: the destructor closes a server still
