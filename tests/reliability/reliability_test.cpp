@@ -13,6 +13,7 @@
 
 #include "engine/folder_watch.h"
 #include "engine/sender_contract.h"
+#include "reliability/file_tail.h"
 #include "reliability/receipt_accounting.h"
 #include "reliability/server_harness.h"
 #include "tools/test_kit/wait.h"
@@ -149,6 +150,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
                  {"COM46", {"in7\\"}, nullptr},
                  {"COM47", {"in8\\"}, nullptr}},
                 "[log]\r\nuse=1\r\nlogfile=" + (root / "server.log") + "\r\n");
+  // The writers that wait for a receipt's "Sending file" line all read the log through this.
+  CFileTail logTail(root / "server.log");
   auto server = std::make_unique<ServerProcess>();
   ASSERT_TRUE(server->Start(app + "FiscalServer.exe", "-start -hide"));
   ASSERT_TRUE(server->WaitForMainWindow(30000));
@@ -202,7 +205,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       // its sender as long as the run may take to drain.
       writers.emplace_back([path, marker, next] {
         if (testing_support::WaitUntil("the sender to take " + marker, [&marker] { return FileExists(marker); },
-                                       kDrainMs, 5))
+                                       kDrainMs, 20))
           WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;
@@ -229,10 +232,8 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       // sender got, the file goes to error\ and nothing of it is printed twice.
       ASSERT_TRUE(DropReceipt(path, id, 0, 0));
       const std::string next = id + "b";
-      const std::string logPath = root / "server.log";
-      writers.emplace_back([path, next, logPath] {
-        testing_support::WaitUntil([&] { return ReadTextFile(logPath).find("Sending file: \"" + path + "\"") != std::string::npos; },
-                                   400000, 20);
+      writers.emplace_back([path, next, &logTail] {
+        logTail.WaitFor("Sending file: \"" + path + "\"", kDrainMs);
         WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       rewrittenBeforeRead[id] = next;
