@@ -89,11 +89,14 @@ double Throughput(int ports, int files, int firstPort) {
   return rate;
 }
 
+// The bare loops start the build of the stand-in that the server gets (InstallServer).
+constexpr const char* kSender = testing_support::kWindowedSender;
+
 // Files per second of `loops` bare send loops running at once, `files` in all.
 double BareLoopsInParallel(int loops, int files) {
   std::vector<std::thread> threads;
   const double start = bench::Now();
-  for (int i = 0; i < loops; ++i) threads.emplace_back([&] { bench::BareSendLoop(files / loops); });
+  for (int i = 0; i < loops; ++i) threads.emplace_back([&] { bench::BareSendLoop(files / loops, kSender); });
   for (std::thread& t : threads) t.join();
   return (files / loops) * loops / (bench::Now() - start);
 }
@@ -107,13 +110,13 @@ int main(int argc, char** argv) {
 
   // Per-file cost of the server vs the bare loop, one port, in alternating rounds so that both see
   // the same machine (a single pass of each drifts by 0.05 from run to run).
-  bench::BareSendLoop(5);
+  bench::BareSendLoop(5, kSender);
   const int rounds = 4;
   const int perRound = files / rounds > 0 ? files / rounds : 1;
   std::vector<double> bareSamples;
   double serverSeconds = 0;
   for (int r = 0; r < rounds; ++r) {
-    const std::vector<double> round = bench::BareSendLoop(perRound);
+    const std::vector<double> round = bench::BareSendLoop(perRound, kSender);
     bareSamples.insert(bareSamples.end(), round.begin(), round.end());
     const double rate = Throughput(1, perRound, 1);
     serverSeconds += rate > 0 ? 1.0 / rate : 0;
