@@ -10,6 +10,7 @@
 #include "engine/scan_path.h"
 #include "engine/scan_job.h"
 #include "engine/sender_run.h"
+#include "engine/worker_threads.h"
 
 namespace {
 
@@ -97,8 +98,6 @@ DWORD WINAPI ScanThreadProc(LPVOID pScanJob) {
   const std::shared_ptr<const CHandle> ended = job.pEndedSignal;
   RunScanJob(job);
   job.bPrinting = false;
-  job.bEnded = true;
-  // The job is not touched after this: Stop may have freed it.
-  if (ended) SetEvent(ended->Get());
+  SayWorkEnded(job, ended);
   return kWorkerEnded;
 }

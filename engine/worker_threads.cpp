@@ -53,6 +53,12 @@ bool StartWorkerThread(std::unique_ptr<ScanJob>& job, WorkerThread& worker) {
   return true;
 }
 
+void SayWorkEnded(ScanJob& job, const std::shared_ptr<const CHandle>& ended) {
+  job.bEnded = true;
+  // The job is not touched after this: Stop may have freed it.
+  if (ended) SetEvent(ended->Get());
+}
+
 bool CancelBlockedCall(HANDLE thread) {
   const auto cancel = g_cancelSynchronousIo.Get();
   return cancel && cancel(thread);

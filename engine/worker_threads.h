@@ -16,6 +16,11 @@ struct WorkerThread {
   std::unique_ptr<ScanJob> job;
 };
 
+// The last thing a worker does with its job: says it has ended its work, then wakes whoever waits
+// for that. ended: the job's pEndedSignal, copied by the worker before, as the job may be freed as
+// soon as the flag is set.
+void SayWorkEnded(ScanJob& job, const std::shared_ptr<const CHandle>& ended);
+
 // How long a worker whose blocked call was broken gets to end after the grace period.
 constexpr DWORD kCancelGraceMs = 500;
 

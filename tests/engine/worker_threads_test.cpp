@@ -12,8 +12,8 @@ using namespace testing_support;
 
 namespace {
 
-// A stand-in worker: at its run's stop it ends its work as a scan worker does (the flag, then the
-// signal) or never does, and its thread then stays until told to leave.
+// A stand-in worker: at its run's stop it ends its work as a scan worker does, or never does, and
+// its thread then stays until told to leave.
 struct StandIn {
   ScanJob* job = nullptr;
   bool endsItsWork = true;
@@ -23,11 +23,7 @@ struct StandIn {
 DWORD WINAPI StandInProc(LPVOID parameter) {
   const StandIn& standIn = *static_cast<StandIn*>(parameter);
   WaitForSingleObject(standIn.job->run->hStop.Get(), INFINITE);
-  if (standIn.endsItsWork) {
-    const std::shared_ptr<const CHandle> ended = standIn.job->pEndedSignal;
-    standIn.job->bEnded = true;
-    if (ended) SetEvent(ended->Get());
-  }
+  if (standIn.endsItsWork) SayWorkEnded(*standIn.job, standIn.job->pEndedSignal);
   WaitForSingleObject(standIn.leave.Get(), INFINITE);
   return 0;
 }
