@@ -62,6 +62,10 @@ COLORREF CHiddenLogView::ColourOf(LONG from, LONG to) const {
 
 std::vector<std::string> CHiddenLogView::Lines() const {
   static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\] \(COM(-?\d+)\): )");
+  // Each colour read moves the selection, which repaints a shown view (milliseconds a line under
+  // Wine): the view is not redrawn while it is read, and is repainted once after.
+  const bool shown = IsWindowVisible(m_hWnd) != FALSE;
+  if (shown) SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
   const std::string text = Text();
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
@@ -82,6 +86,10 @@ std::vector<std::string> CHiddenLogView::Lines() const {
     const COLORREF colour = ColourOf(static_cast<LONG>(at + body), static_cast<LONG>(next));
     lines.push_back(entry + " " + ColourName(colour) + " " + line.substr(body));
     at = next;
+  }
+  if (shown) {
+    SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }
   return lines;
 }
