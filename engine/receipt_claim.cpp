@@ -1,4 +1,4 @@
-// ClaimIfReady: exclusive open, identity, claim under the open.
+// ClaimIfReady: an open that keeps writers out, identity, claim under the open.
 #include "engine/receipt_claim.h"
 
 #include "engine/receipt_ledger.h"
@@ -7,7 +7,11 @@ Readiness ClaimIfReady(ReceiptFile& file, CWorkerState& state, Receipt** claimed
   *claimed = nullptr;
   *pdwError = ERROR_SUCCESS;
   const std::wstring path = file.FullPath();
-  CHandle open(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Writers are kept out while the identity is read, readers are not: this receipt's own sender
+  // may be opening it right now (a pass of a new worker while a handed-over print runs), and an
+  // open that refused it made the sender find no file.
+  CHandle open(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
   file.identity = FileIdentity();
   // What cannot be looked at (held by a writer, gone since the search, refused) is not sent: only
   // a file whose identity is known can be told from a rewrite after its print.

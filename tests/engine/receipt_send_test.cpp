@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "classlib/scoped_handle.h"
 #include "engine/dispatch_fixture.h"
 #include "engine/engine_globals.h"
 
@@ -38,6 +39,23 @@ TEST_F(ReceiptSend, AFileStillBeingWrittenIsSkippedSilentlyThenSentOnce) {
   }
   Pass(m_in.Path());
   Pass(m_in.Path());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), SentNames());
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
+}
+
+// The look before a send keeps writers out, not readers: a file that another program only reads
+// is sent and filed. The same holds the other way round: a receipt's own sender can open it while
+// another worker's pass looks at it (a Start during a handed-over print).
+TEST_F(ReceiptSend, AFileThatIsOnlyBeingReadIsSentAndFiled) {
+  ASSERT_TRUE(WriteTextFile(m_in / "a.txt", ReceiptText()));
+  {
+    // Opened as the sender opens its input.
+    const CHandle reader(CreateFileA((m_in / "a.txt").c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    Pass(m_in.Path());
+  }
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), SentNames());
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), ListFiles(m_in / "done"));
 }
