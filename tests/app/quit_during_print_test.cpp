@@ -18,13 +18,19 @@ struct Till {
   std::string in = folder / "till\\";
   std::string marker = folder / "sender-started";
   std::string log = folder / "server.log";
+  std::string printMayEnd = folder / "print-may-end";
 
+  // A test that fails half way does not leave the sender waiting.
+  ~Till() { LetThePrintEnd(); }
+  // r1.txt's print lasts 4 s and then until LetThePrintEnd.
   bool Ready() {
     return folder.Ready() && CreateDirectoryA(in.c_str(), nullptr) &&
            WriteTextFile(folder / "FiscalServer.ini",
                          "[COM3]\r\npath=" + in + "\r\n[log]\r\nuse=1\r\nlogfile=" + log + "\r\n") &&
-           WriteTextFile(in + "r1.txt", "#id r1\n#sleep 4000\n#started " + marker + "\nRECEIPT\n");
+           WriteTextFile(in + "r1.txt",
+                         "#id r1\n#sleep 4000\n#started " + marker + "\n#until " + printMayEnd + "\nRECEIPT\n");
   }
+  bool LetThePrintEnd() const { return FileExists(printMayEnd) || WriteTextFile(printMayEnd, ""); }
   // Starts the server scanning, hidden, and waits until r1.txt's print has begun: its main window,
   // or null when either did not happen.
   HWND StartPrinting(ServerProcess& server) const {
@@ -52,6 +58,7 @@ TEST(QuitDuringPrint, TheWindowClosesAndThePrintIsFinishedBeforeTheProcessEnds) 
   EXPECT_TRUE(server.Running()) << "the process ended before the print had";
   EXPECT_TRUE(FileExists(till.in + "r1.txt"));
 
+  // The print goes on until the second start has been refused, however slowly that start runs.
   ServerProcess second;
   ASSERT_TRUE(second.Start(till.folder.Exe()));
   HWND refusal = nullptr;
@@ -61,6 +68,8 @@ TEST(QuitDuringPrint, TheWindowClosesAndThePrintIsFinishedBeforeTheProcessEnds) 
             BoxText(refusal));
   PostMessageA(refusal, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(second.WaitForExit(20000));
+  EXPECT_TRUE(server.Running()) << "the process ended before the print had";
+  ASSERT_TRUE(till.LetThePrintEnd());
 
   DWORD code = 1234;
   ASSERT_TRUE(server.WaitForExit(30000, &code));
@@ -76,7 +85,7 @@ TEST(QuitDuringPrint, TheWindowClosesAndThePrintIsFinishedBeforeTheProcessEnds) 
 // session may go on ending.
 TEST(QuitDuringPrint, TheSessionsEndWaitsForThePrint) {
   Till till;
-  ASSERT_TRUE(till.Ready());
+  ASSERT_TRUE(till.Ready() && till.LetThePrintEnd());
   ServerProcess server;
   HWND main = till.StartPrinting(server);
   ASSERT_NE(nullptr, main) << "the server started and its sender began printing";

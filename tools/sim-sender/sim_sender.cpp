@@ -9,6 +9,8 @@
 //                 the sender holds this content before it changes the file
 //   #writeback    append a line to the input file after reading it, as a sender that marks what
 //                 it printed in the file itself
+//   #until <path> after the sleep, wait until a file is there (at most two minutes): a print that
+//                 lasts until the test lets it end, however slowly the machine runs
 // The environment variable VINTRAWIN_OPEN_DELAY_MS, or a file "vintrawin.opendelay.<port>" beside
 // it holding a number, makes it wait that many milliseconds before it opens its input at all, as a
 // real sender that first opens the port and asks the printer.
@@ -81,6 +83,7 @@ struct Directives {
   unsigned long sleepMs = 0;
   std::string id;
   std::string startedMarker;
+  std::string endsWhenThere;
   bool writeBack = false;
 };
 
@@ -104,6 +107,7 @@ bool ReadDirectives(const char* file, long long* size, Directives* out) {
     if (std::strncmp(line, "#id ", 4) == 0) out->id.assign(line + 4, std::strcspn(line + 4, "\r"));
     if (std::strncmp(line, "#started ", 9) == 0) out->startedMarker.assign(line + 9, std::strcspn(line + 9, "\r"));
     if (std::strncmp(line, "#writeback", 10) == 0) out->writeBack = true;
+    if (std::strncmp(line, "#until ", 7) == 0) out->endsWhenThere.assign(line + 7, std::strcspn(line + 7, "\r"));
     line = next;
   }
   return true;
@@ -137,6 +141,10 @@ int main(int argc, char** argv) {
     }
   }
   if (d.sleepMs) Sleep(d.sleepMs);
+  for (DWORD waited = 0; !d.endsWhenThere.empty() && waited < 120000; waited += 20) {
+    if (GetFileAttributesA(d.endsWhenThere.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    Sleep(20);
+  }
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
