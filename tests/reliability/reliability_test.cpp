@@ -359,7 +359,10 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
     EXPECT_LE(sends, 1u) << "receipt " << id << " reached the printer " << sends << " times; the log says of it:\n"
                          << LinesAbout(logFile, pathOf[id]);
     sentOnce += sends;
-    if (interruptedPaths.count(pathOf[id]) && place == Place::Error) {
+    // A name such as repeat.txt is used again once its file has been filed: an earlier receipt of
+    // that name that ran once and failed as it asked lies in error\ for its own exit code.
+    const bool failedAsAsked = sends == 1 && expected.second != 0 && runs.at(id)[0].exitCode == expected.second;
+    if (interruptedPaths.count(pathOf[id]) && place == Place::Error && !failedAsAsked) {
       // In the middle of its send when the server died: whether or not its sender got to run,
       // it is filed as an interrupted print and never sent again.
       ++interrupted;
