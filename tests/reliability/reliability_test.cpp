@@ -2,6 +2,7 @@
 // lost, none reaches the printer twice, and the program keeps running.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -163,6 +164,7 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   std::vector<std::thread> writers;
   std::set<std::string> nonAnsiIds;
   std::map<std::string, std::string> replacedBy;  // receipts the shop rewrote during their print
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> rewroteOf;  // whether the shop came to it
   std::map<std::string, std::string> pathOf;  // where each receipt was dropped
   std::set<std::string> interruptedPaths;     // sends the server's journal held open when it died
   std::map<std::string, size_t> stepSizes;    // receipts a till wrote in steps: their whole size
@@ -202,13 +204,21 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
       const std::string next = id + "b";
       // Only then: rewritten before the sender has read it, it is another case (the server cannot
       // tell which content was printed). A receipt far down a long folder under load waits for
-      // its sender as long as the run may take to drain.
-      writers.emplace_back([path, marker, next] {
-        if (testing_support::WaitUntil("the sender to take " + marker, [&marker] { return FileExists(marker); },
-                                       kDrainMs, 20))
-          WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
+      // its sender as long as the run may take to drain. One filed without its sender having
+      // read it (a print the kill cut off before the sender ran) is not rewritten: the marker
+      // comes before the filing, so a file gone without it was never read.
+      const auto rewrote = std::make_shared<std::atomic<bool>>(false);
+      writers.emplace_back([path, marker, next, rewrote] {
+        bool read = false;
+        testing_support::WaitUntil("the sender to take " + marker + " or the file to be filed unread", [&] {
+          const bool filed = !FileExists(path);
+          read = FileExists(marker);
+          return read || filed;
+        }, kDrainMs, 20);
+        if (read) *rewrote = WriteTextFile(path, "#id " + next + "\r\n#exit 0\r\n");
       });
       replacedBy[id] = next;
+      rewroteOf[id] = rewrote;
       pathOf[next] = path;
       expectedExit[next] = 0;
     } else if (i % 61 == 7) {
@@ -308,6 +318,17 @@ TEST_F(ReliabilityTest, ThousandsOfReceiptsUnderRestartsAndApplyAreEachFiledAndS
   size_t sentOnce = 0, refused = 0, interrupted = 0;
   std::set<std::string> rewritten;
   for (const auto& replaced : replacedBy) {
+    if (!*rewroteOf.at(replaced.first)) {
+      // Its sender never read it, so the shop never rewrote it: cut off by the kill before its
+      // sender ran, it lies in error\ and was never sent.
+      const auto first = found.find(replaced.first);
+      EXPECT_TRUE(first != found.end() && first->second.size() == 1 && first->second[0].place == Place::Error)
+          << replaced.first << " is lost";
+      EXPECT_EQ(0u, sendsOf(replaced.first)) << replaced.first;
+      EXPECT_EQ(1u, interruptedPaths.count(pathOf[replaced.first])) << replaced.first << " was filed unread";
+      expectedExit.erase(replaced.second);
+      continue;
+    }
     rewritten.insert(replaced.second);
     // The first content was overwritten by the shop itself: it printed at most once.
     EXPECT_LE(sendsOf(replaced.first), 1u) << replaced.first;
