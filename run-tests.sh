@@ -22,6 +22,8 @@ finish() {
   report
 }
 trap finish EXIT
+# The lanes' sessions each copy one prefix made beforehand (tools/wine-session.sh).
+export FS_PREFIX_TEMPLATE=$root/build/x64/wine-template
 starts=()
 for lane in "${lanes[@]}"; do
   tools/wine-session.sh start "$root/build/x64/$lane" &

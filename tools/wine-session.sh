@@ -5,6 +5,7 @@
 #   wine-session.sh ensure DIR  reuse a live session of DIR, or start one
 #   wine-session.sh stop DIR    end the server and the display of DIR
 # FS_PORTS_REG names another .reg file of serial ports than tools/test-ports.reg.
+# FS_PREFIX_TEMPLATE names a folder where sessions started together make one prefix and copy it.
 # FS_SESSION_DESKTOP names the program that keeps the desktop up (default: DIR/../bin/session_desktop.exe).
 # Sourcing it with "ensure" exports WINEPREFIX, DISPLAY and the quiet Wine settings.
 set -u
@@ -40,6 +41,44 @@ fs_session_stop() {
   rm -f "$dir/session.env"
 }
 
+# A new prefix: Wine's own set-up, its Marlett font, the serial ports and the desktop settings.
+fs_prefix_make() {
+  local prefix=$1 log=$2
+  WINEPREFIX="$prefix" "$fs_wine64" wineboot -i >"$log" 2>&1 9>&-
+  # Wine's Marlett (package fonts-wine) draws the caption buttons; wineboot leaves it out of the
+  # prefix when Wine's 32-bit half cannot run here, and then the buttons read "0 1 r".
+  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
+  # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
+  WINEPREFIX="$prefix" "$fs_wine64" regedit "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" >>"$log" 2>&1 9>&-
+  WINEPREFIX="$prefix" "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$log" 2>&1 9>&-
+  # Wine writes the registry to the prefix when its server ends.
+  WINEPREFIX="$prefix" "$fs_wineserver" -k >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" "$fs_wineserver" -w >/dev/null 2>&1 || true
+}
+
+# Sessions started together (the test lanes) copy one prefix made once, FS_PREFIX_TEMPLATE:
+# setting up a prefix was most of a session's start (four side by side took 20 to 30 s). The
+# template is made again when Wine or the settings put into it change; every session still starts
+# from a clean copy of it.
+fs_prefix_copy() {
+  local template=$1 prefix=$2 stamp
+  stamp=$( { "$fs_wine64" --version; cat "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" \
+             "$fs_tools_dir/wine-desktop.reg"; ls /usr/share/wine/fonts/marlett.ttf; } 2>&1 | sha1sum)
+  mkdir -p "$template"
+  (
+    flock 8
+    if [ "$(cat "$template/ready" 2>/dev/null)" != "$stamp" ]; then
+      rm -rf "$template/prefix" "$template/ready"
+      fs_prefix_make "$template/prefix" "$template/wineboot.log"
+      [ -f "$template/prefix/system.reg" ] || { echo "wine-session: no prefix made in $template" >&2; exit 1; }
+      echo "$stamp" >"$template/ready"
+    fi
+  ) 8>"$template/lock" || return 1
+  cp -a "$template/prefix" "$prefix"
+}
+
 fs_session_start() {
   local dir=$1
   mkdir -p "$dir"
@@ -47,19 +86,11 @@ fs_session_start() {
   local prefix="$dir/prefix"
   rm -rf "$prefix"
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  "$fs_wine64" wineboot -i >"$dir/wineboot.log" 2>&1 9>&-
-  # Wine's Marlett (package fonts-wine) draws the caption buttons; wineboot leaves it out of the
-  # prefix when Wine's 32-bit half cannot run here, and then the buttons read "0 1 r".
-  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  if [ -n "${FS_PREFIX_TEMPLATE:-}" ]; then
+    fs_prefix_copy "$FS_PREFIX_TEMPLATE" "$prefix" || return 1
+  else
+    fs_prefix_make "$prefix" "$dir/wineboot.log" || return 1
   fi
-  # The ports the tests rely on: Wine lists COMn to QueryDosDeviceA when it has a value here.
-  "$fs_wine64" regedit "${FS_PORTS_REG:-$fs_tools_dir/test-ports.reg}" >>"$dir/wineboot.log" 2>&1 9>&-
-  "$fs_wine64" regedit "$fs_tools_dir/wine-desktop.reg" >>"$dir/wineboot.log" 2>&1 9>&-
-  "$fs_wineserver" -k >/dev/null 2>&1 || true
-  "$fs_wineserver" -w >/dev/null 2>&1 || true
-  # The daemon must not keep the session lock, nor the output of a test that started the session
-  # (ctest waits for its end of file).
   "$fs_wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   # Sessions started side by side (ctest's lanes, other work trees) may pick the same free
   # number: the one whose Xvfb lost the race tries the next.
