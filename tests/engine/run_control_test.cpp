@@ -105,7 +105,12 @@ TEST_F(RunControlTest, ALabelThatIsNotAPortScansWithPortZero) {
 TEST_F(RunControlTest, EachPathOfARowIsPassedInItsOrder) {
   const std::string first = Folder({{"first.txt", ReceiptText()}});
   const std::string second = Folder({{"second.txt", ReceiptText()}});
-  m_run->OnStart(Request({{"COM2", first.substr(0, first.size() - 1) + ";;" + second + ";"}}));
+  StartRequest request = Request({{"COM2", first.substr(0, first.size() - 1) + ";;" + second + ";"}});
+  // Both files are there before the start, so the first pass takes them in the row's order. With a
+  // quiet time each file's would run from the worker's own first look at it, and under load a later
+  // look at the second path can end its quiet time before the first path is looked at again.
+  request.nQuietMs = 0;
+  m_run->OnStart(request);
   ASSERT_TRUE(WaitForLines("COM2 green File successfully sent!", 2));
   const auto runs = Journal();
   ASSERT_EQ(2u, runs.size());
