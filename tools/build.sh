@@ -3,6 +3,7 @@
 # the server and its help, so every source of the product is compiled for 32 bits in every run).
 # The 32-bit tests and tools, which never run here, are compiled in CI (CI=true) or with
 # FS_X86_TESTS=1: there a 32-bit-only fault in them, such as a calling convention, still shows.
+# The benchmarks, which a test run does not use, likewise (CI=true, or FS_BENCHMARKS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${FS_JOBS:-2}
@@ -17,6 +18,10 @@ fi
 start=$SECONDS
 cmake -S . -B build/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build build/x64 -j"$jobs"
+# The benchmarks: in CI, so that they keep compiling, or with FS_BENCHMARKS=1 (tools/bench-all).
+benchmarks=${FS_BENCHMARKS:-0}
+[ "${CI:-}" = true ] && benchmarks=${FS_BENCHMARKS:-1}
+[ "$benchmarks" = 1 ] && cmake --build build/x64 --target benchmarks -j"$jobs"
 echo "build: x64 $(( SECONDS - start )) s"
 start=$SECONDS
 if [ "${FS_SKIP_X86:-0}" != 1 ]; then
