@@ -21,7 +21,7 @@ cmake --build build/x64 -j"$jobs"
 # The benchmarks: in CI, so that they keep compiling, or with FS_BENCHMARKS=1 (tools/bench-all).
 benchmarks=${FS_BENCHMARKS:-0}
 [ "${CI:-}" = true ] && benchmarks=${FS_BENCHMARKS:-1}
-[ "$benchmarks" = 1 ] && cmake --build build/x64 --target benchmarks -j"$jobs"
+if [ "$benchmarks" = 1 ]; then cmake --build build/x64 --target benchmarks -j"$jobs"; fi
 echo "build: x64 $(( SECONDS - start )) s"
 start=$SECONDS
 if [ "${FS_SKIP_X86:-0}" != 1 ]; then
@@ -33,6 +33,7 @@ if [ "${FS_SKIP_X86:-0}" != 1 ]; then
         -DFS_BUILD_TESTS=$x86_switch "${launcher[@]}" >/dev/null
   if [ "$x86_tests" = 1 ]; then
     cmake --build build/x86 -j"$jobs"
+    if [ "$benchmarks" = 1 ]; then cmake --build build/x86 --target benchmarks -j"$jobs"; fi
   else
     cmake --build build/x86 --target FiscalServer fs_help -j"$jobs"
   fi
