@@ -5,7 +5,8 @@
 #   wine-session.sh ensure DIR  reuse a live session of DIR, or start one
 #   wine-session.sh stop DIR    end the server and the display of DIR
 # FS_PORTS_REG names another .reg file of serial ports than tools/test-ports.reg.
-# FS_PREFIX_TEMPLATE names a folder where sessions started together make one prefix and copy it.
+# FS_PREFIX_TEMPLATE names a folder that keeps one prefix, made once and again when Wine or its
+# settings change; each session started with it begins from a copy.
 # FS_SESSION_DESKTOP names the program that keeps the desktop up (default: DIR/../bin/session_desktop.exe).
 # Sourcing it with "ensure" exports WINEPREFIX, DISPLAY and the quiet Wine settings.
 set -u
@@ -91,6 +92,8 @@ fs_session_start() {
   else
     fs_prefix_make "$prefix" "$dir/wineboot.log" || return 1
   fi
+  # The daemon must not keep the session lock, nor the output of a test that started the session
+  # (ctest waits for its end of file).
   "$fs_wineserver" -p </dev/null >/dev/null 2>&1 9>&-
   # Sessions started side by side (ctest's lanes, other work trees) may pick the same free
   # number: the one whose Xvfb lost the race tries the next.
