@@ -1,14 +1,9 @@
-// The log view's batched append, trimming, and the hidden window that makes appends on the view's thread.
+// The hidden window that makes appends to the log view on the view's thread, in batches.
 #include "engine/log_view.h"
 
-#include <richedit.h>
-
-#include <climits>
-#include <cstring>
-#include <string>
 #include <utility>
 
-#include "engine/engine_globals.h"
+#include "engine/log_view_batch.h"
 
 namespace {
 
@@ -17,101 +12,6 @@ const char kWriterProperty[] = "FiscalServerLogViewWriter";
 constexpr UINT kRunQueued = WM_APP + 0x31;     // the writer's queue has appends
 constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
 constexpr UINT_PTR kBatchTimer = 1;            // a shown view's deferred batch
-
-// The control refuses text beyond this until its limit is raised.
-constexpr LONG kRichEditDefaultLimit = 32767;
-constexpr LONG kLogViewLimit = 2 * kLogViewCap;
-// A position past the end: the control puts the caret at the end without walking its text.
-constexpr LONG kPastEnd = LONG_MAX;
-
-LRESULT Send(HWND view, UINT message, WPARAM wParam, const void* lParam) {
-  return SendMessageA(view, message, wParam, reinterpret_cast<LPARAM>(lParam));
-}
-
-// Where the line that holds position `from` ends (after its line break); `length` when it is the last.
-LONG EndOfLineAt(HWND view, LONG from, LONG length) {
-  char chunk[4097];
-  for (LONG at = from; at < length;) {
-    TEXTRANGEA range;
-    range.chrg.cpMin = at;
-    range.chrg.cpMax = length - at > 4096 ? at + 4096 : length;
-    range.lpstrText = chunk;
-    const LRESULT got = Send(view, EM_GETTEXTRANGE, 0, &range);
-    if (got <= 0) break;
-    for (LRESULT i = 0; i < got; ++i) {
-      if (chunk[i] != '\r' && chunk[i] != '\n') continue;
-      LONG end = at + static_cast<LONG>(i) + 1;
-      // "\r\n" counts as one break; look one character further when the chunk ends at '\r'.
-      if (chunk[i] == '\r') {
-        char next[2] = {};
-        TEXTRANGEA one = {{end, end + 1}, next};
-        if (end < length && Send(view, EM_GETTEXTRANGE, 0, &one) == 1 && next[0] == '\n') ++end;
-      }
-      return end;
-    }
-    at += static_cast<LONG>(got);
-  }
-  return length;
-}
-
-// Drops the oldest whole lines in one step, so that about kLogViewKeep characters stay before
-// `incoming` more are appended; returns the new length.
-LONG TrimLogView(HWND view, LONG length, LONG incoming) {
-  const LONG mustGo = length + incoming - kLogViewKeep;
-  const LONG cut = mustGo >= length ? length : EndOfLineAt(view, mustGo, length);
-  CHARRANGE head = {0, cut};
-  Send(view, EM_EXSETSEL, 0, &head);
-  Send(view, EM_REPLACESEL, FALSE, "");
-  return length - cut;
-}
-
-}  // namespace
-
-// Appends made as one step on the view's thread: a view on screen is frozen from the first
-// append to the end of the batch, so it neither repaints nor scrolls in between, and is then
-// scrolled to its end and repainted once.
-class CLogViewBatch {
- public:
-  explicit CLogViewBatch(HWND view) : m_hView(view) {}
-  ~CLogViewBatch() {
-    if (!m_bAppended) return;
-    SendMessageA(m_hView, EM_SCROLLCARET, 0, 0);
-    if (!m_bFrozen) return;
-    SendMessageA(m_hView, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(m_hView, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-  }
-  CLogViewBatch(const CLogViewBatch&) = delete;
-  CLogViewBatch& operator=(const CLogViewBatch&) = delete;
-
-  void Append(const LogPiece* pieces, size_t count) {
-    if (!m_bAppended) {
-      m_bAppended = true;
-      // Only a view on screen: redraw switched back on shows a hidden one.
-      m_bFrozen = IsWindowVisible(m_hView) != FALSE;
-      if (m_bFrozen) SendMessageA(m_hView, WM_SETREDRAW, FALSE, 0);
-    }
-    size_t size = 0;
-    for (size_t i = 0; i < count; ++i) size += std::strlen(pieces[i].text);
-    const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
-    LONG length = GetWindowTextLengthA(m_hView);
-    if (length + incoming > kLogViewCap) length = TrimLogView(m_hView, length, incoming);
-    if (length + incoming > kRichEditDefaultLimit) SendMessageA(m_hView, EM_EXLIMITTEXT, 0, kLogViewLimit);
-    for (size_t i = 0; i < count; ++i) {
-      CHARRANGE end = {kPastEnd, kPastEnd};
-      Send(m_hView, EM_EXSETSEL, 0, &end);
-      g_cfLog.crTextColor = pieces[i].colour;
-      Send(m_hView, EM_SETCHARFORMAT, SCF_SELECTION, &g_cfLog);
-      Send(m_hView, EM_REPLACESEL, FALSE, pieces[i].text);
-    }
-  }
-
- private:
-  HWND m_hView;  // borrowed
-  bool m_bAppended = false;
-  bool m_bFrozen = false;
-};
-
-namespace {
 
 bool RegisterWriterClass(WNDPROC proc) {
   WNDCLASSA windowClass = {};
@@ -175,19 +75,19 @@ void CLogViewWriter::RunBatch(const LogPiece* pieces, size_t count) {
   CLogViewBatch batch(m_hView);
   m_pBatch = &batch;
   m_queue.RunQueued();
-  if (count) batch.Append(pieces, count);
   m_pBatch = nullptr;
+  batch.Add(pieces, count);
+  batch.Apply();
 }
 
-bool CLogViewWriter::AppendQueued(const QueuedAppend& queued) {
-  LogPiece pieces[QueuedAppend::kMaxPieces];
-  for (size_t i = 0; i < queued.count; ++i) pieces[i] = {queued.texts[i].c_str(), queued.colours[i]};
+bool CLogViewWriter::AppendQueued(QueuedAppend& queued) {
   if (m_pBatch) {
-    m_pBatch->Append(pieces, queued.count);
+    m_pBatch->Add(queued);
   } else {
     // Made on the view's thread itself, after what was queued.
     CLogViewBatch batch(m_hView);
-    batch.Append(pieces, queued.count);
+    batch.Add(queued);
+    batch.Apply();
   }
   return true;
 }
@@ -215,5 +115,6 @@ void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
     return;
   }
   CLogViewBatch batch(view);
-  batch.Append(pieces, count);
+  batch.Add(pieces, count);
+  batch.Apply();
 }

@@ -67,7 +67,7 @@ class CLogViewWriter {
   void OnBatchDue();
   // Appends what is queued, and then `pieces` when given, as one batch.
   void RunBatch(const LogPiece* pieces = nullptr, size_t count = 0);
-  bool AppendQueued(const QueuedAppend& queued);
+  bool AppendQueued(QueuedAppend& queued);
 
   HWND m_hView;  // borrowed: the Log page owns the view
   HWND m_hWnd = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -191,14 +192,32 @@ TEST_F(LogViewWriter, ABurstFromEightPortsKeepsItsOrderAndColoursAndAShownViewPa
 }
 
 TEST_F(LogViewWriter, ABurstBeyondTheCapKeepsTheNewestWholeLinesInOrder) {
-  for (const ViewCase& c : kViewCases) {
+  // Taken while it comes, the burst passes the cap batch after batch; queued whole before the
+  // view's thread takes any, it is one batch longer than the view keeps.
+  struct BurstCase {
+    const char* name;
+    bool shown;
+    bool pump;
+  };
+  const BurstCase cases[] = {{"hidden view, taken while it comes", false, true},
+                             {"shown view, taken while it comes", true, true},
+                             {"hidden view, one batch", false, false},
+                             {"shown view, one batch", true, false}};
+  for (const BurstCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetWindowTextA(m_view.Get(), "");
+    // The view was full before the burst: its older lines must go as well.
+    std::string before;
+    for (int i = 0; i < 600; ++i) before += "an older line from before the burst\r\n";
+    {
+      CLogLockGuard lock;
+      AppendLog(before.c_str(), m_view.Get(), nullptr, kLogBlack);
+    }
     if (c.shown) m_view.Show();
     CLogViewWriter writer(m_view.Get());
     LONG longest = 0;
     // About 75 characters an event: 8 x 250 events are more than twice the cap.
-    const std::vector<std::string> expected = Burst(250, true, &longest);
+    const std::vector<std::string> expected = Burst(250, c.pump, &longest);
     EXPECT_LE(longest, kLogViewCap);
     const std::vector<std::string> lines = m_view.Lines();
     ASSERT_LT(lines.size(), expected.size());
@@ -208,6 +227,7 @@ TEST_F(LogViewWriter, ABurstBeyondTheCapKeepsTheNewestWholeLinesInOrder) {
     if (c.shown) {
       EXPECT_TRUE(EndIsInView());
     }
+    m_view.Hide();
   }
 }
 
@@ -242,4 +262,171 @@ TEST_F(LogViewWriter, ALineLoggedOnTheViewsThreadComesAfterTheWorkersLinesStillQ
   }
   EXPECT_EQ("worker 1\r\nworker 2\r\nview's thread\r\n", m_view.Text());
   EXPECT_EQ(kLogRed, m_view.ColourOf(20, 35));
+}
+
+namespace {
+
+// Appends with the view's plain messages, piece by piece, as a reference for what the batch puts in.
+void AppendPlainly(HWND view, const LogPiece* pieces, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    CHARRANGE end = {LONG_MAX, LONG_MAX};
+    SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    CHARFORMATA format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = pieces[i].colour;
+    SendMessageA(view, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    SendMessageA(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pieces[i].text));
+  }
+}
+
+CHARFORMATA FormatOf(HWND view, LONG from, LONG to) {
+  CHARRANGE range = {from, to};
+  SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARFORMATA format = {};
+  format.cbSize = sizeof(format);
+  SendMessageA(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+// Counts the rich text streams and the plain inserts the view is sent while it lives, and refuses
+// the streams when asked to (as a view that takes no rich text would).
+class CViewSpy {
+ public:
+  CViewSpy(HWND view, bool refuseStreams) : m_hView(view) {
+    s_nStreams = 0;
+    s_nInserts = 0;
+    s_bRefuse = refuseStreams;
+    s_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CViewSpy::Proc)));
+  }
+  ~CViewSpy() { SetWindowLongPtrA(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_previous)); }
+  CViewSpy(const CViewSpy&) = delete;
+  CViewSpy& operator=(const CViewSpy&) = delete;
+  int Streams() const { return s_nStreams; }
+  int Inserts() const { return s_nInserts; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == EM_STREAMIN) {
+      ++s_nStreams;
+      if (s_bRefuse) return 0;
+    }
+    if (message == EM_REPLACESEL) ++s_nInserts;
+    return CallWindowProcA(s_previous, hWnd, message, wParam, lParam);
+  }
+  static int s_nStreams;
+  static int s_nInserts;
+  static bool s_bRefuse;
+  static WNDPROC s_previous;
+  HWND m_hView;
+};
+int CViewSpy::s_nStreams = 0;
+int CViewSpy::s_nInserts = 0;
+bool CViewSpy::s_bRefuse = false;
+WNDPROC CViewSpy::s_previous = nullptr;
+
+// Texts that a batch must put in exactly as the plain messages do: RTF's own characters, a
+// leading space and digits after a colour change, tabs, characters beyond ASCII in the system's
+// code page, an empty piece, and a line continued by the next piece.
+const LogPiece kAwkwardPieces[] = {
+    {"[12:00:00] (COM1): ", kLogMaroon},
+    {"Sending file: \"C:\\shop\\{in}\\r.txt\"\r\n", kLogBlack},
+    {" a leading space", kLogGreen},
+    {"123 digits first\r\n", kLogRed},
+    {"tab\tbetween\r\n", kLogNavy},
+    {"caf\xE9 \x80 \xA9 \xFF\r\n", kLogGreen},
+    {"", kLogRed},
+    {"no line end, continued ", kLogNavy},
+    {"here\r\n", kLogRed},
+};
+// A lone CR or LF is a character of its line in the view; rich text would end the line there.
+const LogPiece kLonelyLineEnds[] = {
+    {"[12:00:00] (COM1): ", kLogMaroon},
+    {"a lone CR\rand a lone LF\nthen the end\r\n", kLogBlack},
+    {"after it\r\n", kLogGreen},
+};
+
+struct PiecesCase {
+  const char* name;
+  const LogPiece* pieces;
+  size_t count;
+  bool streamed;  // one rich text stream, rather than the plain messages piece by piece
+};
+const PiecesCase kPiecesCases[] = {
+    {"awkward characters", kAwkwardPieces, sizeof(kAwkwardPieces) / sizeof(kAwkwardPieces[0]), true},
+    {"lone line ends", kLonelyLineEnds, sizeof(kLonelyLineEnds) / sizeof(kLonelyLineEnds[0]), false},
+};
+
+}  // namespace
+
+class LogViewBatch : public LogViewTest {
+ protected:
+  // The reference view: the same kind of control with the same font.
+  CHiddenLogView m_plain;
+};
+
+TEST_F(LogViewBatch, PutsEveryCharacterColourAndTheFontAsThePlainMessagesDo) {
+  HFONT font = CreateFontA(-13, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
+  ASSERT_NE(nullptr, font);
+  for (HWND view : {m_view.Get(), m_plain.Get()}) SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const PiecesCase& c : kPiecesCases) {
+    SCOPED_TRACE(c.name);
+    for (HWND view : {m_view.Get(), m_plain.Get()}) SetWindowTextA(view, "");
+    AppendPlainly(m_plain.Get(), c.pieces, c.count);
+    int streams = 0;
+    int inserts = 0;
+    {
+      const CViewSpy spy(m_view.Get(), false);
+      AppendToView(m_view.Get(), c.pieces, c.count);
+      streams = spy.Streams();
+      inserts = spy.Inserts();
+    }
+    EXPECT_EQ(c.streamed ? 1 : 0, streams);
+    if (!c.streamed) {
+      EXPECT_GE(inserts, 3);
+    }
+    const std::string text = m_view.Text();
+    ASSERT_EQ(m_plain.Text(), text);
+    LONG at = 0;
+    for (size_t i = 0; i < c.count; ++i) {
+      const LogPiece& piece = c.pieces[i];
+      SCOPED_TRACE(piece.text);
+      const LONG length = static_cast<LONG>(std::string(piece.text).size());
+      if (length == 0) continue;
+      const CHARFORMATA batch = FormatOf(m_view.Get(), at, at + 1);
+      const CHARFORMATA plain = FormatOf(m_plain.Get(), at, at + 1);
+      EXPECT_EQ(piece.colour, batch.crTextColor);
+      EXPECT_EQ(plain.crTextColor, batch.crTextColor);
+      EXPECT_STREQ(plain.szFaceName, batch.szFaceName);
+      EXPECT_EQ(plain.yHeight, batch.yHeight);
+      EXPECT_EQ(plain.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE),
+                batch.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE));
+      at += length;
+    }
+  }
+  for (HWND view : {m_view.Get(), m_plain.Get()}) SendMessageA(view, WM_SETFONT, 0, FALSE);
+  DeleteObject(font);
+}
+
+TEST_F(LogViewBatch, AViewThatTakesNoRichTextGetsThePiecesOneByOne) {
+  const size_t count = sizeof(kAwkwardPieces) / sizeof(kAwkwardPieces[0]);
+  AppendPlainly(m_plain.Get(), kAwkwardPieces, count);
+  const CViewSpy spy(m_view.Get(), true);
+  AppendToView(m_view.Get(), kAwkwardPieces, count);
+  EXPECT_EQ(1, spy.Streams());
+  EXPECT_EQ(m_plain.Text(), m_view.Text());
+  EXPECT_EQ(kLogMaroon, m_view.ColourOf(0, 19));
+  EXPECT_EQ(kLogBlack, m_view.ColourOf(19, 55));
+}
+
+TEST_F(LogViewBatch, ALineOrTwoGoPlainlyAndABurstGoesAsOneStream) {
+  const LogPiece event[] = {{"[12:00:00] (COM2): ", kLogMaroon}, {"Sending file: \"C:\\in\\r.txt\"\r\n", kLogGreen}};
+  const CViewSpy spy(m_view.Get(), false);
+  AppendToView(m_view.Get(), event, 2);
+  EXPECT_EQ(0, spy.Streams());
+  EXPECT_EQ(2, spy.Inserts());
+  AppendToView(m_view.Get(), kAwkwardPieces, sizeof(kAwkwardPieces) / sizeof(kAwkwardPieces[0]));
+  EXPECT_EQ(1, spy.Streams());
+  EXPECT_EQ(2, spy.Inserts());
 }

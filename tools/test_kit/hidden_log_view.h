@@ -20,6 +20,7 @@ class CHiddenLogView {
   HWND Get() const { return m_hWnd; }
   // Puts the view on screen (without activating it) and paints it, for what a shown view does.
   void Show() const;
+  void Hide() const { ShowWindow(m_hWnd, SW_HIDE); }
   std::string Text() const;
   // The colour of a range, or CLR_INVALID when it holds more than one.
   COLORREF ColourOf(LONG from, LONG to) const;
