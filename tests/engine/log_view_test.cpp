@@ -194,15 +194,18 @@ TEST_F(LogViewWriter, ABurstFromEightPortsKeepsItsOrderAndColoursAndAShownViewPa
 TEST_F(LogViewWriter, ABurstBeyondTheCapKeepsTheNewestWholeLinesInOrder) {
   // Taken while it comes, the burst passes the cap batch after batch; queued whole before the
   // view's thread takes any, it is one batch longer than the view keeps.
+  // About 75 characters an event: 8 x 250 events are more than twice the cap, 8 x 120 more than
+  // the view keeps.
   struct BurstCase {
     const char* name;
     bool shown;
     bool pump;
+    int perPort;
   };
-  const BurstCase cases[] = {{"hidden view, taken while it comes", false, true},
-                             {"shown view, taken while it comes", true, true},
-                             {"hidden view, one batch", false, false},
-                             {"shown view, one batch", true, false}};
+  const BurstCase cases[] = {{"hidden view, taken while it comes", false, true, 250},
+                             {"shown view, taken while it comes", true, true, 250},
+                             {"hidden view, one batch", false, false, 120},
+                             {"shown view, one batch", true, false, 120}};
   for (const BurstCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetWindowTextA(m_view.Get(), "");
@@ -216,8 +219,7 @@ TEST_F(LogViewWriter, ABurstBeyondTheCapKeepsTheNewestWholeLinesInOrder) {
     if (c.shown) m_view.Show();
     CLogViewWriter writer(m_view.Get());
     LONG longest = 0;
-    // About 75 characters an event: 8 x 250 events are more than twice the cap.
-    const std::vector<std::string> expected = Burst(250, c.pump, &longest);
+    const std::vector<std::string> expected = Burst(c.perPort, c.pump, &longest);
     EXPECT_LE(longest, kLogViewCap);
     const std::vector<std::string> lines = m_view.Lines();
     ASSERT_LT(lines.size(), expected.size());
