@@ -13,6 +13,12 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
   # The tests' precompiled header: ccache caches what uses it only with these.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Each compile reads a precompiled header of 90 to 160 MB. By default ccache runs the
+  # preprocessor on every miss and hashes that header again for every file: an empty cache made
+  # the product's libraries build in 85 s against 49 s without ccache. The compiler's own list of
+  # headers (-MD, which the build passes) and hashes kept by inode cost nothing on a miss (48 s)
+  # and make a full hit 6 s instead of 22.
+  export CCACHE_DEPEND=1 CCACHE_INODECACHE=true
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 start=$SECONDS
