@@ -22,30 +22,48 @@ using namespace engine_test;
 
 namespace {
 
-// Counts the paints the view is sent while it lives (the view's procedure is wrapped).
-class CPaintCounter {
+// Counts the paints, rich text streams and plain inserts the view is sent while it lives (the
+// view's procedure is wrapped), and refuses the streams when asked to, as a view that takes no
+// rich text would.
+class CViewSpy {
  public:
-  explicit CPaintCounter(HWND view) : m_hView(view) {
+  explicit CViewSpy(HWND view, bool refuseStreams = false) : m_hView(view) {
     s_nPaints = 0;
+    s_nStreams = 0;
+    s_nInserts = 0;
+    s_bRefuse = refuseStreams;
     s_previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPaintCounter::Proc)));
+        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CViewSpy::Proc)));
   }
-  ~CPaintCounter() { SetWindowLongPtrA(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_previous)); }
-  CPaintCounter(const CPaintCounter&) = delete;
-  CPaintCounter& operator=(const CPaintCounter&) = delete;
+  ~CViewSpy() { SetWindowLongPtrA(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_previous)); }
+  CViewSpy(const CViewSpy&) = delete;
+  CViewSpy& operator=(const CViewSpy&) = delete;
   int Paints() const { return s_nPaints; }
+  int Streams() const { return s_nStreams; }
+  int Inserts() const { return s_nInserts; }
 
  private:
   static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) ++s_nPaints;
+    if (message == EM_STREAMIN) {
+      ++s_nStreams;
+      if (s_bRefuse) return 0;
+    }
+    if (message == EM_REPLACESEL) ++s_nInserts;
     return CallWindowProcA(s_previous, hWnd, message, wParam, lParam);
   }
   static int s_nPaints;
+  static int s_nStreams;
+  static int s_nInserts;
+  static bool s_bRefuse;
   static WNDPROC s_previous;
   HWND m_hView;
 };
-int CPaintCounter::s_nPaints = 0;
-WNDPROC CPaintCounter::s_previous = nullptr;
+int CViewSpy::s_nPaints = 0;
+int CViewSpy::s_nStreams = 0;
+int CViewSpy::s_nInserts = 0;
+bool CViewSpy::s_bRefuse = false;
+WNDPROC CViewSpy::s_previous = nullptr;
 
 constexpr int kPorts = 8;
 const COLORREF kColours[] = {kLogGreen, kLogRed, kLogBlack, kLogNavy};
@@ -174,10 +192,10 @@ TEST_F(LogViewWriter, ABurstFromEightPortsKeepsItsOrderAndColoursAndAShownViewPa
     int paints = 0;
     std::vector<std::string> expected;
     {
-      const CPaintCounter counter(m_view.Get());
+      const CViewSpy spy(m_view.Get());
       expected = Burst(60, false);
       PumpUntil(nullptr, 100);
-      paints = counter.Paints();
+      paints = spy.Paints();
     }
     if (c.shown) {
       // Every event was queued before the view's thread took one: one batch, painted once (and
@@ -291,42 +309,6 @@ CHARFORMATA FormatOf(HWND view, LONG from, LONG to) {
   return format;
 }
 
-// Counts the rich text streams and the plain inserts the view is sent while it lives, and refuses
-// the streams when asked to (as a view that takes no rich text would).
-class CViewSpy {
- public:
-  CViewSpy(HWND view, bool refuseStreams) : m_hView(view) {
-    s_nStreams = 0;
-    s_nInserts = 0;
-    s_bRefuse = refuseStreams;
-    s_previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CViewSpy::Proc)));
-  }
-  ~CViewSpy() { SetWindowLongPtrA(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_previous)); }
-  CViewSpy(const CViewSpy&) = delete;
-  CViewSpy& operator=(const CViewSpy&) = delete;
-  int Streams() const { return s_nStreams; }
-  int Inserts() const { return s_nInserts; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == EM_STREAMIN) {
-      ++s_nStreams;
-      if (s_bRefuse) return 0;
-    }
-    if (message == EM_REPLACESEL) ++s_nInserts;
-    return CallWindowProcA(s_previous, hWnd, message, wParam, lParam);
-  }
-  static int s_nStreams;
-  static int s_nInserts;
-  static bool s_bRefuse;
-  static WNDPROC s_previous;
-  HWND m_hView;
-};
-int CViewSpy::s_nStreams = 0;
-int CViewSpy::s_nInserts = 0;
-bool CViewSpy::s_bRefuse = false;
-WNDPROC CViewSpy::s_previous = nullptr;
 
 // Texts that a batch must put in exactly as the plain messages do: RTF's own characters, a
 // leading space and digits after a colour change, tabs, characters beyond ASCII in the system's
@@ -379,7 +361,7 @@ TEST_F(LogViewBatch, PutsEveryCharacterColourAndTheFontAsThePlainMessagesDo) {
     int streams = 0;
     int inserts = 0;
     {
-      const CViewSpy spy(m_view.Get(), false);
+      const CViewSpy spy(m_view.Get());
       AppendToView(m_view.Get(), c.pieces, c.count);
       streams = spy.Streams();
       inserts = spy.Inserts();
@@ -424,7 +406,7 @@ TEST_F(LogViewBatch, AViewThatTakesNoRichTextGetsThePiecesOneByOne) {
 
 TEST_F(LogViewBatch, ALineOrTwoGoPlainlyAndABurstGoesAsOneStream) {
   const LogPiece event[] = {{"[12:00:00] (COM2): ", kLogMaroon}, {"Sending file: \"C:\\in\\r.txt\"\r\n", kLogGreen}};
-  const CViewSpy spy(m_view.Get(), false);
+  const CViewSpy spy(m_view.Get());
   AppendToView(m_view.Get(), event, 2);
   EXPECT_EQ(0, spy.Streams());
   EXPECT_EQ(2, spy.Inserts());
