@@ -65,6 +65,12 @@ struct StreamSource {
   size_t at;
 };
 
+size_t SizeOf(const std::vector<LogRun>& runs) {
+  size_t size = 0;
+  for (const LogRun& run : runs) size += run.text.size();
+  return size;
+}
+
 DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
   auto* source = reinterpret_cast<StreamSource*>(cookie);
   size_t count = source->text->size() - source->at;
@@ -80,7 +86,6 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* go
 void CLogViewBatch::Add(const LogPiece* pieces, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (!pieces[i].text[0]) continue;
-    m_nSize += std::strlen(pieces[i].text);
     m_runs.push_back({pieces[i].text, pieces[i].colour});
   }
 }
@@ -88,7 +93,6 @@ void CLogViewBatch::Add(const LogPiece* pieces, size_t count) {
 void CLogViewBatch::Add(QueuedAppend& queued) {
   for (size_t i = 0; i < queued.count; ++i) {
     if (queued.texts[i].empty()) continue;
-    m_nSize += queued.texts[i].size();
     m_runs.push_back({std::move(queued.texts[i]), queued.colours[i]});
   }
 }
@@ -97,7 +101,8 @@ void CLogViewBatch::Apply() {
   if (m_runs.empty()) return;
   // When the batch lost its oldest lines, everything in the view is older still and goes too.
   const bool dropped = DropWhatTheCapWouldDrop();
-  const LONG incoming = m_nSize > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(m_nSize);
+  const size_t size = SizeOf(m_runs);
+  const LONG incoming = size > static_cast<size_t>(kLogViewKeep) ? kLogViewKeep : static_cast<LONG>(size);
   LONG length = GetWindowTextLengthA(m_hView);
   if (length > 0 && (dropped || length + incoming > kLogViewCap)) {
     length = TrimLogView(m_hView, length, dropped ? kLogViewKeep : incoming);
@@ -115,14 +120,14 @@ void CLogViewBatch::Apply() {
     RedrawWindow(m_hView, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
   m_runs.clear();
-  m_nSize = 0;
 }
 
 // A batch longer than the view keeps starts at the first whole line of its newest kLogViewKeep
 // characters: the trim before the append would drop the rest at once. True when it dropped any.
 bool CLogViewBatch::DropWhatTheCapWouldDrop() {
-  if (m_nSize <= static_cast<size_t>(kLogViewKeep)) return false;
-  size_t skip = m_nSize - static_cast<size_t>(kLogViewKeep);
+  const size_t size = SizeOf(m_runs);
+  if (size <= static_cast<size_t>(kLogViewKeep)) return false;
+  size_t skip = size - static_cast<size_t>(kLogViewKeep);
   size_t first = 0;
   for (; first < m_runs.size() && skip >= m_runs[first].text.size(); ++first) skip -= m_runs[first].text.size();
   for (size_t i = first; i < m_runs.size(); ++i, skip = 0) {
@@ -131,8 +136,6 @@ bool CLogViewBatch::DropWhatTheCapWouldDrop() {
     m_runs[i].text.erase(0, lineEnd + 1);
     m_runs.erase(m_runs.begin(), m_runs.begin() + static_cast<std::ptrdiff_t>(i));
     if (m_runs.front().text.empty()) m_runs.erase(m_runs.begin());
-    m_nSize = 0;
-    for (const LogRun& run : m_runs) m_nSize += run.text.size();
     return true;
   }
   // No line ends in the newest part: it goes in whole, and the view keeps what its limit holds.

@@ -35,5 +35,4 @@ class CLogViewBatch {
 
   HWND m_hView;  // borrowed
   std::vector<LogRun> m_runs;
-  size_t m_nSize = 0;  // characters in m_runs
 };
