@@ -1,7 +1,11 @@
-// Tooltips of a window's controls: one tool per control, texts asked from the owner.
+// Tooltips of a window's controls: one tool per control that has a text, texts asked from the owner.
 #include "classlib/tooltips.h"
 
+#include <windowsx.h>
+
 #include <cstring>
+
+#include "classlib/win_app.h"
 
 namespace {
 
@@ -22,17 +26,23 @@ size_t CutLength(const char* text, size_t maxBytes) {
   return static_cast<size_t>(end - text);
 }
 
+bool HasText(HWND control, UINT stringOffset) {
+  const int id = GetDlgCtrlID(control);
+  char text[2];
+  return id > 0 && LoadStringA(AfxGetResourceHandle(), static_cast<UINT>(id) + stringOffset, text, sizeof(text)) > 0;
+}
+
 }  // namespace
 
-HWND CreateControlToolTips(HWND owner) {
+HWND CreateControlToolTips(HWND owner, const ToolTipTools& tools) {
   HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!tip) return nullptr;
   for (HWND child = GetWindow(owner, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (IsDialogWindow(child)) continue;
+    if (IsDialogWindow(child) || !HasText(child, tools.stringOffset)) continue;
     TOOLINFOA tool = {};
     tool.cbSize = TTTOOLINFOA_V1_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND | (child == tools.relayedByOwner ? 0 : TTF_SUBCLASS);
     tool.hwnd = owner;
     tool.uId = reinterpret_cast<UINT_PTR>(child);
     tool.hinst = nullptr;
@@ -40,6 +50,19 @@ HWND CreateControlToolTips(HWND owner) {
     SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
   }
   return tip;
+}
+
+void RelayToolTipEvent(HWND tip, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!tip) return;
+  MSG msg = {};
+  msg.hwnd = control;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = GetMessageTime();
+  const DWORD pos = GetMessagePos();
+  msg.pt = {GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+  SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 UINT ToolTipControlId(const NMHDR* hdr) {

@@ -26,7 +26,7 @@ void CWnd::GetWindowText(CString& text) const {
   text = CString(buffer.data(), read > 0 ? read : 0);
 }
 
-bool CWnd::EnableToolTips(bool enable) {
+bool CWnd::EnableToolTips(bool enable, const ToolTipTools& tools) {
   if (!m_hWnd) return false;
   if (!enable) {
     if (m_hWndToolTip) ::SendMessageA(m_hWndToolTip, TTM_ACTIVATE, FALSE, 0);
@@ -34,7 +34,7 @@ bool CWnd::EnableToolTips(bool enable) {
   }
   if (!m_hWndToolTip) {
     AfxInitCommonControls();
-    m_hWndToolTip = CreateControlToolTips(m_hWnd);
+    m_hWndToolTip = CreateControlToolTips(m_hWnd, tools);
     if (!m_hWndToolTip) return false;
   }
   ::SendMessageA(m_hWndToolTip, TTM_ACTIVATE, TRUE, 0);

@@ -5,6 +5,7 @@
 
 #include "classlib/cmd_target.h"
 #include "classlib/cstring.h"
+#include "classlib/tooltips.h"
 
 // A CWnd borrows its HWND: it never destroys the window. Window classes that create a window
 // (dialogs, pages, the property sheet) derive from it, are not copyable, and give the window up
@@ -74,15 +75,17 @@ class CWnd : public CCmdTarget {
   bool UpdateData(bool save = true);
   bool IsExchangingData() const { return m_exchanging; }
 
-  // Tooltips for the window's own controls (child dialogs aside): each asks the window for its
-  // text with TTN_NEEDTEXTA or TTN_NEEDTEXTW (narrow or wide as the tooltip prefers), the
+  // Tooltips for the window's own controls (child dialogs aside) that have a text, the string
+  // numbered like the control plus tools.stringOffset (ToolTipTools): each asks the window for
+  // its text with TTN_NEEDTEXTA or TTN_NEEDTEXTW (narrow or wide as the tooltip prefers), the
   // tool being the control's window. A table serves both codes:
   //   MapNotifyRange<TTN_NEEDTEXTA, 0, 0xFFFF, &CMyPage::OnToolTipText>(),
   //   MapNotifyRange<TTN_NEEDTEXTW, 0, 0xFFFF, &CMyPage::OnToolTipText>(),
   //   bool CMyPage::OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) {
   //     return ToolTipTextFromStrings(hdr, result, 0);
   //   }
-  bool EnableToolTips(bool enable = true);
+  // The tools are made at the first call; later calls only switch the tooltip on or off.
+  bool EnableToolTips(bool enable = true, const ToolTipTools& tools = ToolTipTools());
   HWND GetToolTipWindow() const { return m_hWndToolTip; }
   // Answers a tooltip text request with the string numbered like the control plus offset (at
   // most 79 characters); no text when there is no such string. Always handled, result 0.

@@ -107,7 +107,11 @@ BOOL CLog::OnInitDialog() {
   // A double-click on a line opens Explorer at its file: the view tells of its mouse messages.
   const LRESULT events = ::SendMessageA(g_pLogView, EM_GETEVENTMASK, 0, 0);
   ::SendMessageA(g_pLogView, EM_SETEVENTMASK, 0, events | ENM_MOUSEEVENTS);
-  EnableToolTips();
+  // The view's tooltip learns of the mouse from those messages: watched by the tooltip itself,
+  // every message the view gets (dozens for each log line) would pass through it first.
+  ToolTipTools tools;
+  tools.relayedByOwner = g_pLogView;
+  EnableToolTips(true, tools);
   return TRUE;
 }
 
@@ -177,6 +181,7 @@ std::string CLog::FileOfLineAt(LONG index) const {
 void CLog::OnViewMouse(NMHDR* hdr, LRESULT* result) {
   const MSGFILTER* filter = reinterpret_cast<const MSGFILTER*>(hdr);
   *result = 0;
+  RelayToolTipEvent(GetToolTipWindow(), hdr->hwndFrom, filter->msg, filter->wParam, filter->lParam);
   if (filter->msg != WM_LBUTTONDBLCLK) return;
   const POINT at = {GET_X_LPARAM(filter->lParam), GET_Y_LPARAM(filter->lParam)};
   const LONG index = CharAt(at);

@@ -104,7 +104,9 @@ BOOL CHighColorPropertySheet::OnInitDialog() {
   for (UINT command : SwitchCommands(m_arguments)) PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 
   m_helpKey.Install(m_hWnd);
-  EnableToolTips();
+  ToolTipTools tools;
+  tools.stringOffset = kToolTipOffset;
+  EnableToolTips(true, tools);
   return result;
 }
 

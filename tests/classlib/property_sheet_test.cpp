@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "support/tooltip_probe.h"
 #include "support/window_actor.h"
 #include "support/window_text.h"
 #include "test_pages.h"
@@ -317,15 +318,41 @@ TEST(Sheet, ListViewBoundAsAControlReportsItsNotifications) {
   });
 }
 
+TEST(Sheet, AToolWhoseMouseThePagePassesOnShowsItsTip) {
+  SheetRun run;
+  run.Run([&](CTestSheet&) {
+    CFirstPage& page = run.first;
+    HWND tips = page.GetToolTipWindow();
+    HWND edit = page.GetDlgItem(IDC_T_EDIT).m_hWnd;
+    ASSERT_NE(nullptr, tips);
+    const POINT at = PointerOverCentre(edit);
+    RelayToolTipEvent(tips, edit, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(PumpUntil("the edit field's tooltip to show", [tips] { return IsWindowVisible(tips) != FALSE; }, 10000));
+    EXPECT_EQ("A tip of exactly eighty characters, which the tooltip cuts to seventy-nine: 012", WindowText(tips));
+  });
+}
+
 TEST(Sheet, ToolTipTextsComeFromTheStringTableByControlNumber) {
   SheetRun run;
   run.Run([&](CTestSheet& sheet) {
     CFirstPage& page = run.first;
     HWND tips = page.GetToolTipWindow();
     ASSERT_NE(nullptr, tips);
-    int children = 0;
-    for (HWND child = GetWindow(page.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++children;
-    EXPECT_EQ(children, SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0));
+    // A tool for each control that has a text, and none for the others: a tool watches every
+    // message its control gets, but for the one the page passes the mouse on from itself.
+    int tools = 0;
+    for (HWND child = GetWindow(page.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const int id = GetDlgCtrlID(child);
+      const bool hasText = id == IDC_T_CHECK || id == IDC_T_EDIT;
+      tools += hasText ? 1 : 0;
+      TOOLINFOA tool = {};
+      tool.cbSize = TTTOOLINFOA_V1_SIZE;
+      tool.hwnd = page.m_hWnd;
+      tool.uId = reinterpret_cast<UINT_PTR>(child);
+      EXPECT_EQ(hasText, SendMessageA(tips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE) << id;
+      EXPECT_EQ(id != IDC_T_CHECK, HasOwnProcedure(child)) << id;
+    }
+    EXPECT_EQ(tools, SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0));
     // The sheet's tools are its own controls, not its pages.
     HWND sheetTips = sheet.GetToolTipWindow();
     ASSERT_NE(nullptr, sheetTips);

@@ -40,7 +40,10 @@ BOOL CFirstPage::OnInitDialog() {
   SendDlgItemMessage(IDC_T_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Windows"));
   SendDlgItemMessage(IDC_T_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DOS"));
   CPropertyPage::OnInitDialog();
-  EnableToolTips();
+  // The edit field stands for a control that tells the page of its mouse itself.
+  ToolTipTools tools;
+  tools.relayedByOwner = GetDlgItem(IDC_T_EDIT).m_hWnd;
+  EnableToolTips(true, tools);
   m_log.push_back("first:init");
   return TRUE;
 }
@@ -138,7 +141,10 @@ BOOL CTestSheet::OnInitDialog() {
   SetActivePage(1);
   SetActivePage(0);
   m_bBothPagesAtInit = GetPage(0)->m_hWnd && GetPage(1)->m_hWnd;
-  EnableToolTips();
+  // Like the program's main window: the buttons' texts are their control number + 300.
+  ToolTipTools tools;
+  tools.stringOffset = 300;
+  EnableToolTips(true, tools);
   m_log.push_back("sheet:init");
   PostMessage(kRunScenario);
   return result;

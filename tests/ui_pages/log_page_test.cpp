@@ -10,6 +10,7 @@
 #include "engine/engine_globals.h"
 #include "pages_fixture.h"
 #include "res/resource.h"
+#include "support/tooltip_probe.h"
 #include "ui/folder_check.h"
 #include "ui/log_page.h"
 #include "ui/ui_globals.h"
@@ -344,6 +345,28 @@ TEST_F(LogPage, TooltipsComeFromTheStringsNumberedLikeTheControls) {
     EXPECT_NE(nullptr, page.GetToolTipWindow());
     for (const Case& c : cases) EXPECT_EQ(c.tip, ToolTipTextFor(page, c.control)) << c.control;
   }));
+}
+
+// The view takes dozens of messages for each log line: its tooltip learns of the mouse from the
+// view's own mouse notifications, not by watching every message the view gets.
+TEST_F(LogPage, TheViewsTooltipShowsFromItsMouseNotificationsAndTheViewKeepsItsOwnProcedure) {
+  SettingsFiles files;
+  CLogUnderTest page(files.ini);
+  bool ownProcedure = false, shown = false;
+  std::string tip;
+  ASSERT_TRUE(RunSheet({&page}, [&](CPagesSheet&) {
+    HWND view = page.GetDlgItem(IDC_LOG_VIEW);
+    HWND tips = page.GetToolTipWindow();
+    ownProcedure = testing_support::HasOwnProcedure(view);
+    const POINT at = testing_support::PointerOverCentre(view);
+    SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    shown = testing_support::PumpUntil("the log view's tooltip to show", [tips] { return IsWindowVisible(tips) != FALSE; },
+                                       10000);
+    tip = WindowText(tips);
+  }));
+  EXPECT_TRUE(ownProcedure);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ("Show the working logs", tip);
 }
 
 TEST_F(LogPage, ADoubleClickOnALineOpensExplorerAtItsFileWhereItLiesNow) {
