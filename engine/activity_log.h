@@ -30,6 +30,12 @@ void FormatLogStamp(char* out, size_t room, const SYSTEMTIME& time, int nPort);
 // to the log file when there is one. The caller holds g_csLog. Either target may be null.
 void AppendLog(const char* text, HWND pLogView, CLogFile* pLogFile, COLORREF colour);
 
+// Any thread: the lines made so far are in the view when this returns. A worker's lines go into
+// the view on its thread in batches, a fraction of a second apart; a reader that must find every
+// one of them (the log read back whole) asks for them first. Not under g_csLog on another thread
+// than the view's: it waits for the view's thread.
+void FlushLogView(HWND pLogView);
+
 // One whole log event under g_csLog: with bStamp the maroon timestamp prefix, then the text, as
 // one step in the view; the log file has it on the disk when this returns. A log file that
 // cannot be written is said once in the view (and again when it can be); a red line counts as a

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/activity_log.h"
 #include "engine/log_view_batch.h"
 
 namespace {
@@ -11,6 +12,7 @@ const char kWriterClass[] = "FiscalServerLogViewWriter";
 const char kWriterProperty[] = "FiscalServerLogViewWriter";
 constexpr UINT kRunQueued = WM_APP + 0x31;     // the writer's queue has appends
 constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
+constexpr UINT kFlush = WM_APP + 0x33;         // what is queued goes in now
 constexpr UINT_PTR kBatchTimer = 1;            // a shown view's deferred batch
 
 bool RegisterWriterClass(WNDPROC proc) {
@@ -27,6 +29,10 @@ LRESULT CALLBACK CLogViewWriter::WriterProc(HWND hWnd, UINT message, WPARAM wPar
   auto* writer = reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
   if (writer && (message == kRunQueued || (message == WM_TIMER && wParam == kBatchTimer))) {
     writer->OnBatchDue();
+    return 0;
+  }
+  if (writer && message == kFlush) {
+    writer->Flush();
     return 0;
   }
   if (writer && message == kSentAppend) {
@@ -60,15 +66,24 @@ CLogViewWriter::~CLogViewWriter() {
 void CLogViewWriter::OnBatchDue() {
   const DWORD now = GetTickCount();
   const DWORD since = now - m_nLastBatch;
-  if (IsWindowVisible(m_hView) && since < kLogViewBatchMs) {
+  if (since < kLogViewBatchMs) {
     // The message of a queue that stays filled does not come again: the timer brings the batch.
     if (!m_bTimer) m_bTimer = SetTimer(m_hWnd, kBatchTimer, kLogViewBatchMs - since, nullptr) != 0;
     if (m_bTimer) return;
   }
+  m_nLastBatch = now;
+  Flush();
+}
+
+void CLogViewWriter::Flush() {
   if (m_bTimer) KillTimer(m_hWnd, kBatchTimer);
   m_bTimer = false;
-  m_nLastBatch = now;
   RunBatch();
+}
+
+void CLogViewWriter::FlushNow() {
+  // Sent: on the view's thread it runs at once, from any other it waits until it has.
+  SendMessageA(m_hWnd, kFlush, 0, 0);
 }
 
 void CLogViewWriter::RunBatch(const LogPiece* pieces, size_t count) {
@@ -107,10 +122,21 @@ void CLogViewWriter::Append(const LogPiece* pieces, size_t count) {
   SendMessageA(m_hWnd, kSentAppend, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(pieces));
 }
 
-void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
+namespace {
+
+CLogViewWriter* WriterOf(HWND view) {
   const HWND writerWnd = static_cast<HWND>(GetPropA(view, kWriterProperty));
-  auto* writer = writerWnd ? reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(writerWnd, GWLP_USERDATA)) : nullptr;
-  if (writer) {
+  return writerWnd ? reinterpret_cast<CLogViewWriter*>(GetWindowLongPtrA(writerWnd, GWLP_USERDATA)) : nullptr;
+}
+
+}  // namespace
+
+void FlushLogView(HWND view) {
+  if (CLogViewWriter* writer = WriterOf(view)) writer->FlushNow();
+}
+
+void AppendToView(HWND view, const LogPiece* pieces, size_t count) {
+  if (CLogViewWriter* writer = WriterOf(view)) {
     writer->Append(pieces, count);
     return;
   }

@@ -29,7 +29,7 @@ struct QueuedAppend {
   size_t count = 0;
 };
 
-// How often a shown view takes its queued appends at most: each batch repaints the view once,
+// How often the view takes its queued appends at most: each batch repaints a shown view once,
 // so a burst of lines costs one repaint, and a line waits at most this long to be on screen.
 constexpr DWORD kLogViewBatchMs = 200;
 
@@ -42,9 +42,11 @@ class CLogViewBatch;
 // the view's thread; appends keep the order in which they were made, also when one is made on
 // the view's thread while workers' appends are still queued. Everything queued when the view's
 // thread gets to it is appended as one step: the view neither repaints nor scrolls until the last
-// line is in, then repaints once. A view on screen takes a batch at most every kLogViewBatchMs (a
-// repaint of a shown rich edit costs far more than the append); a view that is not on screen
-// (hidden, another page in front) costs little per append and takes each batch at once.
+// line is in, then repaints once. The view takes a batch at most every kLogViewBatchMs: a line
+// after a quiet while goes in at once, the lines that follow it within that time together. A
+// repaint of a shown rich edit costs far more than the append; a view that is not on screen
+// (hidden, another page in front) still measures and lays out each line, and each batch wakes
+// the view's thread, so the receipts of a busy till cost it one batch, not two for each.
 class CLogViewWriter {
  public:
   // Create on the view's thread; the view finds its writer through a window property. The
@@ -60,11 +62,15 @@ class CLogViewWriter {
 
   // Any thread: the pieces appended as one step on the view's thread, after what is queued.
   void Append(const LogPiece* pieces, size_t count);
+  // Any thread: what is queued goes in now (FlushLogView, in activity_log.h).
+  void FlushNow();
 
  private:
   static LRESULT CALLBACK WriterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-  // A batch is due: carried out now, or when the shown view's last batch is kLogViewBatchMs old.
+  // A batch is due: carried out now, or when the view's last batch is kLogViewBatchMs old.
   void OnBatchDue();
+  // What is queued goes in now, a batch waiting for its time too.
+  void Flush();
   // Appends what is queued, and then `pieces` when given, as one batch.
   void RunBatch(const LogPiece* pieces = nullptr, size_t count = 0);
   bool AppendQueued(QueuedAppend& queued);

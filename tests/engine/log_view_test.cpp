@@ -1,5 +1,5 @@
 // The log view's writer: appends from workers land whole at the end in the order they were made,
-// with their colours, whatever the user selects; a shown view takes a burst as one batch.
+// with their colours, whatever the user selects; the view takes a burst as one batch.
 #include <gtest/gtest.h>
 
 #include <richedit.h>
@@ -247,6 +247,43 @@ TEST_F(LogViewWriter, ABurstBeyondTheCapKeepsTheNewestWholeLinesInOrder) {
     if (c.shown) {
       EXPECT_TRUE(EndIsInView());
     }
+    m_view.Hide();
+  }
+}
+
+// Hidden or shown, the view takes a batch at most every kLogViewBatchMs: a line after a quiet
+// while at once, the next ones together once that time is up, or at once when a reader asks.
+TEST_F(LogViewWriter, AViewTakesALineAfterAQuietWhileAtOnceTheNextOnesABatchLaterOrWhenAReaderAsks) {
+  for (const ViewCase& c : kViewCases) {
+    SCOPED_TRACE(c.name);
+    SetWindowTextA(m_view.Get(), "");
+    if (c.shown) m_view.Show();
+    const HWND view = m_view.Get();
+    auto logFromAWorker = [view](const char* text) {
+      std::thread([view, text] {
+        CLogLockGuard lock;
+        AppendLog(text, view, nullptr, kLogNavy);
+      }).join();
+    };
+    // Read as the control has it, not through the reader (which asks for the queued lines).
+    auto has = [view](const char* text) {
+      const int length = GetWindowTextLengthA(view);
+      std::string now(static_cast<size_t>(length) + 1, '\0');
+      now.resize(static_cast<size_t>(std::max(GetWindowTextA(view, &now[0], length + 1), 0)));
+      return now.find(text) != std::string::npos;
+    };
+    CLogViewWriter writer(view);
+    PumpUntil(nullptr, kLogViewBatchMs + 50);  // quiet
+    logFromAWorker("first\r\n");
+    EXPECT_TRUE(PumpUntil("the first line", [&] { return has("first"); }, 5000));
+    const DWORD firstIn = GetTickCount();
+    logFromAWorker("second\r\n");
+    EXPECT_TRUE(PumpUntil("the second line", [&] { return has("second"); }, 5000));
+    // A timer's tick may come a few milliseconds early under some systems.
+    EXPECT_GE(GetTickCount() - firstIn, kLogViewBatchMs - 20);
+    logFromAWorker("third\r\n");
+    FlushLogView(view);
+    EXPECT_TRUE(has("third"));
     m_view.Hide();
   }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "engine/activity_log.h"
+
 namespace testing_support {
 
 namespace {
@@ -44,6 +46,7 @@ void CHiddenLogView::Show() const {
 }
 
 std::string CHiddenLogView::Text() const {
+  FlushLogView(m_hWnd);
   const int length = GetWindowTextLengthA(m_hWnd);
   std::string text(static_cast<size_t>(length) + 1, '\0');
   const int got = GetWindowTextA(m_hWnd, &text[0], length + 1);
@@ -52,6 +55,7 @@ std::string CHiddenLogView::Text() const {
 }
 
 COLORREF CHiddenLogView::ColourOf(LONG from, LONG to) const {
+  FlushLogView(m_hWnd);
   CHARRANGE range = {from, to};
   SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   CHARFORMATA format = {};
@@ -62,6 +66,8 @@ COLORREF CHiddenLogView::ColourOf(LONG from, LONG to) const {
 
 std::vector<std::string> CHiddenLogView::Lines() const {
   static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\] \(COM(-?\d+)\): )");
+  // Before the view is frozen below: a batch puts the view's redraw back on when it is done.
+  FlushLogView(m_hWnd);
   // Each colour read moves the selection, which repaints a shown view (milliseconds a line under
   // Wine): the view is not redrawn while it is read, and is repainted once after.
   const bool shown = IsWindowVisible(m_hWnd) != FALSE;

@@ -21,6 +21,8 @@ class CHiddenLogView {
   // Puts the view on screen (without activating it) and paints it, for what a shown view does.
   void Show() const;
   void Hide() const { ShowWindow(m_hWnd, SW_HIDE); }
+  // What the engine has logged to the view so far: Text, ColourOf and Lines take the lines its
+  // writer still holds first (FlushLogView).
   std::string Text() const;
   // The colour of a range, or CLR_INVALID when it holds more than one.
   COLORREF ColourOf(LONG from, LONG to) const;
