@@ -205,10 +205,16 @@ int main(int argc, char** argv) {
     series.push_back({std::string("this, ") + (shown ? "shown" : "hidden"), self, shown, {}, {}, {}, {}, {}});
     if (!other.empty()) series.push_back({std::string("other, ") + (shown ? "shown" : "hidden"), other, shown, {}, {}, {}, {}, {}});
   }
-  std::vector<double> bare;
+  std::vector<double> bare, bareOwn, bareWine;
+  // The bare loop's own CPU and the wineserver's for it: what the server's CPU per file compares with.
+  const unsigned loopPid = bench::FindLinuxProcess("bench_logview.exe");
   bench::BareSendLoop(3, "vintrawin-gui.exe");
   for (int r = 0; r < rounds; ++r) {
+    const bench::SessionCpu first = bench::ReadSessionCpu();
+    const double ownFirst = bench::LinuxCpuSeconds(loopPid);
     bare.push_back(bench::Summarise(bench::BareSendLoop(files, "vintrawin-gui.exe")).mean * 1e3);
+    bareOwn.push_back(loopPid ? (bench::LinuxCpuSeconds(loopPid) - ownFirst) * 1e3 / files : -1);
+    bareWine.push_back((bench::ReadSessionCpu().wineServer - first.wineServer) * 1e3 / files);
     std::printf("round %d: bare %.1f ms", r + 1, bare.back());
     for (Series& one : series) {
       const ServerRun run = RunServer(one.exe, one.shown, files);
@@ -225,6 +231,7 @@ int main(int argc, char** argv) {
   std::printf("whole server per file, median of %d rounds of %d files: bare loop %.1f ms (goals: hidden 1.05, shown "
               "1.10)\n",
               rounds, files, Median(bare));
+  std::printf("  bare loop      CPU per file: the loop %.2f ms, wineserver %.2f ms\n", Median(bareOwn), Median(bareWine));
   for (const Series& one : series) {
     std::printf("  %-14s %6.1f ms: %.2f; CPU per file: server %.2f ms, X server %.2f ms, wineserver %.2f ms\n",
                 one.name.c_str(), Median(one.ms), Median(one.ratio), Median(one.own), Median(one.x), Median(one.wine));

@@ -106,9 +106,33 @@ void FindSessionProcesses(unsigned* xServer, unsigned* wineServer) {
   FindClose(search);
 }
 
-// utime + stime of a Linux process, in seconds (Linux counts them in 1/100 s for user space).
+// The time a Linux process's threads have run, in seconds, from the scheduler's own count in
+// nanoseconds (the first figure of each thread's schedstat): the ticks of stat are 10 ms, a
+// large part of what one receipt costs.
+double ScheduledSeconds(unsigned pid) {
+  const std::string tasks = "Z:\\proc\\" + std::to_string(pid) + "\\task\\";
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((tasks + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  unsigned long long ns = 0;
+  bool any = false;
+  do {
+    if (found.cFileName[0] < '1' || found.cFileName[0] > '9') continue;
+    const std::string line = ReadSmallFile(tasks + found.cFileName + "\\schedstat");
+    if (line.empty()) continue;
+    ns += std::strtoull(line.c_str(), nullptr, 10);
+    any = true;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return any ? static_cast<double>(ns) / 1e9 : -1;
+}
+
+// The CPU seconds of a Linux process: scheduled time where the kernel keeps it, else utime +
+// stime (counted in 1/100 s).
 double ProcessCpuSeconds(unsigned pid) {
   if (!pid) return -1;
+  const double scheduled = ScheduledSeconds(pid);
+  if (scheduled >= 0) return scheduled;
   const std::string stat = ReadSmallFile("Z:\\proc\\" + std::to_string(pid) + "\\stat");
   const size_t paren = stat.rfind(')');
   if (paren == std::string::npos) return -1;
