@@ -1,4 +1,4 @@
-// CHelpKey: a thread's message hook that turns F1 into the window's Help command.
+// CHelpKey: a thread's keyboard hook that turns F1 into the window's Help command.
 #include "ui/help_key.h"
 
 namespace {
@@ -8,11 +8,14 @@ thread_local HWND t_window = nullptr;
 
 bool IsPressed(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// Bit 31 of a keyboard hook's lParam: clear while the key goes down.
+bool IsKeyDown(LPARAM lParam) { return (static_cast<DWORD>(lParam) & 0x80000000u) == 0; }
+
 }  // namespace
 
 bool CHelpKey::Install(HWND window) {
   Remove();
-  m_hook = SetWindowsHookExA(WH_GETMESSAGE, &CHelpKey::GetMessageHook, nullptr, GetCurrentThreadId());
+  m_hook = SetWindowsHookExA(WH_KEYBOARD, &CHelpKey::KeyboardHook, nullptr, GetCurrentThreadId());
   if (m_hook) t_window = window;
   return m_hook != nullptr;
 }
@@ -24,14 +27,16 @@ void CHelpKey::Remove() {
   t_window = nullptr;
 }
 
-LRESULT CALLBACK CHelpKey::GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
-  MSG* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && t_window &&
-      (msg->hwnd == t_window || IsChild(t_window, msg->hwnd)) && !IsPressed(VK_SHIFT) && !IsPressed(VK_CONTROL) &&
-      !IsPressed(VK_MENU)) {
-    // Taken out, so the key does nothing else (no second help request from the system).
-    msg->message = WM_NULL;
-    PostMessageA(t_window, WM_COMMAND, MAKEWPARAM(IDHELP, 0), 0);
+LRESULT CALLBACK CHelpKey::KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  // HC_ACTION: the key message is being taken from the queue (not merely looked at).
+  if (code == HC_ACTION && wParam == VK_F1 && t_window) {
+    const HWND focus = GetFocus();
+    if ((focus == t_window || IsChild(t_window, focus)) && !IsPressed(VK_SHIFT) && !IsPressed(VK_CONTROL) &&
+        !IsPressed(VK_MENU)) {
+      if (IsKeyDown(lParam)) PostMessageA(t_window, WM_COMMAND, MAKEWPARAM(IDHELP, 0), 0);
+      // Taken out, down and up, so the key does nothing else (no second help request from the system).
+      return 1;
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -317,9 +317,8 @@ TEST(MainSheet, F1OpensTheHelpFileLikeTheHelpButton) {
   SheetRun run;
   run.Run([&](HWND sheet) {
     WaitUntil("the main window to show", [sheet] { return IsWindowVisible(sheet) != FALSE; });
-    HWND focus = FocusOfThreadOf(sheet);
-    ASSERT_NE(nullptr, focus);
-    PressKey(focus, VK_F1);
+    ASSERT_NE(nullptr, FocusOfThreadOf(sheet));
+    TypeKey(sheet, VK_F1);
     WaitUntil("a request to open the help file", [&] { return run.sheet.helpRequests.load() > 0; }, 5000);
   });
   EXPECT_EQ(std::vector<std::string>{"C:\\SHOP\\FISCALSERVER.CHM"}, run.sheet.helpOpened);

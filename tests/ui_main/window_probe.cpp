@@ -43,6 +43,15 @@ void PressKey(HWND hwnd, WPARAM key) {
   PostMessageA(hwnd, WM_KEYUP, key, 0xC0000001);
 }
 
+void TypeKey(HWND window, WORD key) {
+  SetForegroundWindow(window);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[1].ki.wVk = key;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
 HWND FocusOfThreadOf(HWND wnd) {
   GUITHREADINFO info = {};
   info.cbSize = sizeof(info);

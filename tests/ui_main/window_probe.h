@@ -37,6 +37,9 @@ using testing_support::ShownMenu;
 
 // Presses a key in the window (posted), down and up.
 void PressKey(HWND hwnd, WPARAM key);
+// Types a key (down and up) on the keyboard, as a user does, with window brought to the front
+// first: unlike a posted key, it comes through the system's input, where keyboard hooks see it.
+void TypeKey(HWND window, WORD key);
 // The window that has the keyboard focus on the thread that owns wnd.
 HWND FocusOfThreadOf(HWND wnd);
 
