@@ -13,7 +13,7 @@ const char kWriterProperty[] = "FiscalServerLogViewWriter";
 constexpr UINT kRunQueued = WM_APP + 0x31;     // the writer's queue has appends
 constexpr UINT kSentAppend = WM_APP + 0x32;    // wParam: piece count, lParam: the pieces, borrowed
 constexpr UINT kFlush = WM_APP + 0x33;         // what is queued goes in now
-constexpr UINT_PTR kBatchTimer = 1;            // a shown view's deferred batch
+constexpr UINT_PTR kBatchTimer = 1;            // a batch deferred to its time
 
 bool RegisterWriterClass(WNDPROC proc) {
   WNDCLASSA windowClass = {};

@@ -41,7 +41,7 @@ namespace {
 enum Step { kList, kClaim, kSerial, kJournalSent, kLineSending, kTrayStart, kSender, kJournalRun, kTrayStop,
             kLineResult, kFiling, kSteps };
 const char* const kStepNames[kSteps] = {
-    "listing the folder",        "claim: open, identity, ledger", "serial number (vintrawin.ini)",
+    "listing the folder",        "claim: open, identity, ledger", "serial number (server's ini)",
     "journal: send record",      "\"Sending file\" line",          "tray animation start",
     "sender: start and wait",    "journal: running, ended",       "tray animation stop",
     "result line",               "filing: look, rename, close"};
