@@ -47,6 +47,10 @@ void CHiddenLogView::Show() const {
 
 std::string CHiddenLogView::Text() const {
   FlushLogView(m_hWnd);
+  return TextNow();
+}
+
+std::string CHiddenLogView::TextNow() const {
   const int length = GetWindowTextLengthA(m_hWnd);
   std::string text(static_cast<size_t>(length) + 1, '\0');
   const int got = GetWindowTextA(m_hWnd, &text[0], length + 1);
@@ -55,7 +59,6 @@ std::string CHiddenLogView::Text() const {
 }
 
 COLORREF CHiddenLogView::ColourOf(LONG from, LONG to) const {
-  FlushLogView(m_hWnd);
   CHARRANGE range = {from, to};
   SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
   CHARFORMATA format = {};
@@ -72,7 +75,7 @@ std::vector<std::string> CHiddenLogView::Lines() const {
   // Wine): the view is not redrawn while it is read, and is repainted once after.
   const bool shown = IsWindowVisible(m_hWnd) != FALSE;
   if (shown) SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
-  const std::string text = Text();
+  const std::string text = TextNow();
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find("\r\n", at);

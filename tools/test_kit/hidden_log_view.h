@@ -21,10 +21,10 @@ class CHiddenLogView {
   // Puts the view on screen (without activating it) and paints it, for what a shown view does.
   void Show() const;
   void Hide() const { ShowWindow(m_hWnd, SW_HIDE); }
-  // What the engine has logged to the view so far: Text, ColourOf and Lines take the lines its
-  // writer still holds first (FlushLogView).
+  // What the engine has logged to the view so far: Text and Lines take the lines its writer
+  // still holds first (FlushLogView).
   std::string Text() const;
-  // The colour of a range, or CLR_INVALID when it holds more than one.
+  // The colour of a range of the text Text gave, or CLR_INVALID when it holds more than one.
   COLORREF ColourOf(LONG from, LONG to) const;
   // One entry per line (without its "\r\n"): "COM<n> <colour> <text>" for a line that starts
   // with a maroon timestamp prefix, "- <colour> <text>" for one without, where colour is the
@@ -33,6 +33,9 @@ class CHiddenLogView {
   std::vector<std::string> Lines() const;
 
  private:
+  // The view's text as it is, without asking for the queued lines.
+  std::string TextNow() const;
+
   HWND m_hWnd = nullptr;
 };
 
