@@ -108,7 +108,8 @@ void FindSessionProcesses(unsigned* xServer, unsigned* wineServer) {
 
 // The time a Linux process's threads have run, in seconds, from the scheduler's own count in
 // nanoseconds (the first figure of each thread's schedstat): the ticks of stat are 10 ms, a
-// large part of what one receipt costs.
+// large part of what one receipt costs. Only the threads alive now count, so a difference of two
+// reads holds for threads that live through both (a run's workers, the wineserver, the X server).
 double ScheduledSeconds(unsigned pid) {
   const std::string tasks = "Z:\\proc\\" + std::to_string(pid) + "\\task\\";
   WIN32_FIND_DATAA found;
