@@ -7,7 +7,8 @@
 // the sender's start and wait, the journal's running and ended records, the animation's stop, the
 // result line and the filing (the look and the rename through one handle, the journal's close).
 // The log view and the tray live on this program's main thread, which carries out their
-// messages as the server's window thread does; the steps run on a worker thread.
+// messages as the server's window thread does; the steps run on a worker thread. Two steps get a
+// reference of their own: the claim's identity without the volume's serial, and a plain MoveFileA.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,10 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/scoped_handle.h"
 #include "classlib/system_tray.h"
 #include "engine/activity_log.h"
 #include "engine/checked_filing.h"
 #include "engine/engine_globals.h"
+#include "engine/file_identity.h"
 #include "engine/log_view.h"
 #include "engine/receipt_claim.h"
 #include "engine/receipt_ledger.h"
@@ -61,8 +64,33 @@ class CBenchTray : public CSystemTray, public IEngineTray {
 // Seconds each step took for each receipt.
 using StepTimes = std::vector<std::vector<double>>;
 
+// Two steps' references, timed on each filed receipt after its pass and outside the steps: the
+// identity the claim reads, whole and without the volume's serial (Wine asks its mount manager,
+// another process, for the serial), and a plain MoveFileA as the bare loop files.
+enum Reference { kIdentityWhole, kIdentityOnVolume, kMoveFile, kReferences };
+const char* const kReferenceNames[kReferences] = {"the claim's identity, read whole", "  without the volume's serial",
+                                                  "a MoveFileA of the filed receipt"};
+
+void TimeReferences(const std::string& filed, const std::string& movedTo, StepTimes* references) {
+  CHandle file(CreateFileA(filed.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  FileIdentity identity;
+  double t = bench::Now();
+  if (!ReadIdentity(file.Get(), &identity)) return;
+  (*references)[kIdentityWhole].push_back(bench::Now() - t);
+  t = bench::Now();
+  if (ReadIdentityOnVolume(file.Get(), identity.dwVolume, &identity)) {
+    (*references)[kIdentityOnVolume].push_back(bench::Now() - t);
+  }
+  file.Close();
+  t = bench::Now();
+  if (MoveFileA(filed.c_str(), movedTo.c_str())) (*references)[kMoveFile].push_back(bench::Now() - t);
+}
+
 // Sends `files` receipts of folder `dir` one after the other, as a worker's passes do.
-void SendAll(const std::string& dir, int files, const LogTarget& log, CReceiptLedger& ledger, StepTimes* times) {
+void SendAll(const std::string& dir, int files, const LogTarget& log, CReceiptLedger& ledger, StepTimes* times,
+             StepTimes* references) {
   const std::wstring base(dir.begin(), dir.end());
   const std::wstring pattern = base + L"*.txt";
   CHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -128,6 +156,7 @@ void SendAll(const std::string& dir, int files, const LogTarget& log, CReceiptLe
         FileIfUnchanged(base, file.wstrName, L"done\\", receipt->file.identity, ChangeMeans::kMayHavePrinted, &looked, &error);
     ledger.Filed(*receipt, filed == FiledAs::kInBin ? "done" : "changed");
     lap(kFiling);
+    TimeReferences(dir + "done\\" + name, dir + "moved\\" + name, references);
   }
 }
 
@@ -162,6 +191,7 @@ int main(int argc, char** argv) {
   g_pTray = &tray;
 
   StepTimes times(kSteps);
+  StepTimes references(kReferences);
   std::vector<double> bare;
   bench::BareSendLoop(3, "vintrawin-gui.exe");
   for (int r = 0; r < rounds; ++r) {
@@ -169,6 +199,7 @@ int main(int argc, char** argv) {
     const std::string dir = root / ("in" + std::to_string(r) + "\\");
     CreateDirectoryA(dir.c_str(), nullptr);
     CreateDirectoryA((dir + "done").c_str(), nullptr);
+    CreateDirectoryA((dir + "moved").c_str(), nullptr);
     CReceiptLedger ledger(root / ("FiscalServer" + std::to_string(r) + ".journal"));
     ledger.OpenJournal();
     LogTarget log;
@@ -176,7 +207,7 @@ int main(int argc, char** argv) {
     log.pLogView = window.View();
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      SendAll(dir, files, log, ledger, &times);
+      SendAll(dir, files, log, ledger, &times, &references);
       done = true;
     });
     testing_support::PumpUntil([&] { return done.load(); }, 600000);
@@ -198,5 +229,9 @@ int main(int argc, char** argv) {
   }
   std::printf("  %-32s %8.3f ms (the server's own steps %.3f ms)\n", "all steps", server * 1e3, own * 1e3);
   std::printf("  %-32s %8.3f ms (sender start + wait + MoveFileA)\n", "bare loop", Median(bare) * 1e3);
+  std::printf("references, timed on each filed receipt:\n");
+  for (int r = 0; r < kReferences; ++r) {
+    std::printf("  %-32s %8.3f ms\n", kReferenceNames[r], Median(references[r]) * 1e3);
+  }
   return 0;
 }
