@@ -99,6 +99,7 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
   // The folder's done\ and error\ are made where the listing does not show them, before the first
   // receipt is sent: an empty pass, which a listing for safety nearly always is, makes no call.
   KeptSubfolders kept;
+  ListedVolume volume;
   // Asked once the listing is there and after each file, not at every entry: the question is a
   // call into the system, and a folder's other entries (its subfolders, the names the pattern
   // leaves) cost nothing to pass over.
@@ -110,7 +111,7 @@ PassResult ProcessPathSpec(const char* pszScanPath, const LogTarget& log, CWorke
     }
     if (pattern && !MatchesPattern(found.cFileName, filePattern)) continue;
     kept.Make(base);
-    const PassResult result = SendReceipt(log, base, wideBase, found, state);
+    const PassResult result = SendReceipt(log, base, wideBase, found, volume, state);
     if (result != PassResult::kCompleted) return result;
     if (state.StopRequested()) return PassResult::kStopped;
   } while (FindNextFileW(finder.Get(), &found));

@@ -100,7 +100,7 @@ PassResult RunClaimed(const LogTarget& log, Receipt& receipt, char* commandLine,
 }  // namespace
 
 PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstring& wideBase,
-                       const WIN32_FIND_DATAW& found, CWorkerState& state) {
+                       const WIN32_FIND_DATAW& found, ListedVolume& listed, CWorkerState& state) {
   std::string name;
   if (!NameForSender(found, &name)) {
     FileUnsendable(log, wideBase, found.cFileName, state);
@@ -131,7 +131,7 @@ PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstrin
   }
   Receipt* receipt = nullptr;
   DWORD unreadable = ERROR_SUCCESS;
-  switch (ClaimIfReady(file, state, &receipt, &unreadable)) {
+  switch (ClaimIfReady(file, state, &receipt, &unreadable, listed.For(found))) {
     case Readiness::kHeld:
     case Readiness::kUnreadable:
       ++state.nWaiting;

@@ -8,6 +8,7 @@
 
 #include "engine/activity_log.h"
 #include "engine/receipt.h"
+#include "engine/receipt_claim.h"
 #include "engine/worker_state.h"
 
 enum class PassResult {
@@ -16,9 +17,10 @@ enum class PassResult {
   kStopped,        // the stop came; a sender still running stays in the ledger for the port
 };
 
-// base: the scan path's base folder in ANSI; wideBase the same in wide characters.
+// base: the scan path's base folder in ANSI; wideBase the same in wide characters; listed: what
+// the listing that found the file has learned of its volume (ClaimIfReady).
 PassResult SendReceipt(const LogTarget& log, const char* base, const std::wstring& wideBase,
-                       const WIN32_FIND_DATAW& found, CWorkerState& state);
+                       const WIN32_FIND_DATAW& found, ListedVolume& listed, CWorkerState& state);
 
 // Says, once, that a sender has been running for long (a dialog of its own that nobody sees).
 void SayLongRun(const LogTarget& log, const Receipt& receipt);
