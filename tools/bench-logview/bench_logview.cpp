@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/activity_log.h"
@@ -152,6 +153,13 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The rounds between the first and the third quarter: how far one round moves on this machine.
+std::pair<double, double> MiddleHalf(std::vector<double> values) {
+  if (values.empty()) return {0, 0};
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 4], values[values.size() * 3 / 4]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,8 +241,11 @@ int main(int argc, char** argv) {
               rounds, files, Median(bare));
   std::printf("  bare loop      CPU per file: the loop %.2f ms, wineserver %.2f ms\n", Median(bareOwn), Median(bareWine));
   for (const Series& one : series) {
-    std::printf("  %-14s %6.1f ms: %.2f; CPU per file: server %.2f ms, X server %.2f ms, wineserver %.2f ms\n",
-                one.name.c_str(), Median(one.ms), Median(one.ratio), Median(one.own), Median(one.x), Median(one.wine));
+    const std::pair<double, double> middle = MiddleHalf(one.ratio);
+    std::printf("  %-14s %6.1f ms: %.2f (middle half of the rounds %.2f to %.2f); CPU per file: server %.2f ms, X "
+                "server %.2f ms, wineserver %.2f ms\n",
+                one.name.c_str(), Median(one.ms), Median(one.ratio), middle.first, middle.second, Median(one.own),
+                Median(one.x), Median(one.wine));
   }
   return 0;
 }
