@@ -3,7 +3,19 @@
 
 #include <cstring>
 
+#include "classlib/late_bound.h"
 #include "classlib/message_box.h"
+
+namespace {
+
+// Not imported: the dialogs' DLL brings the printing system with it (under Wine some twenty Unix
+// libraries), and under Wine every process this one starts, each sender among them, begins as a
+// copy of this one, paying for what is mapped. The dialogs load it when first opened.
+using FileDialogFn = BOOL(WINAPI*)(LPOPENFILENAMEA);
+const CLateBound<FileDialogFn> g_getOpenFileName("comdlg32.dll", "GetOpenFileNameA");
+const CLateBound<FileDialogFn> g_getSaveFileName("comdlg32.dll", "GetSaveFileNameA");
+
+}  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
@@ -36,6 +48,6 @@ INT_PTR CFileDialog::DoModal() {
   m_ofn.lpstrDefExt = m_defaultExt.empty() ? nullptr : m_defaultExt.c_str();
   m_ofn.lpstrFile = m_fileName;
   m_ofn.nMaxFile = MAX_PATH;
-  const BOOL chosen = m_open ? GetOpenFileNameA(&m_ofn) : GetSaveFileNameA(&m_ofn);
-  return chosen ? IDOK : IDCANCEL;
+  const FileDialogFn show = (m_open ? g_getOpenFileName : g_getSaveFileName).Get();
+  return show && show(&m_ofn) ? IDOK : IDCANCEL;
 }

@@ -1,4 +1,5 @@
-// System functions newer than the oldest Windows the server runs on (XP SP3), found at run time.
+// System functions newer than the oldest Windows the server runs on (XP SP3), or in a DLL that is
+// loaded only when first used, found at run time.
 #pragma once
 
 #include <windows.h>

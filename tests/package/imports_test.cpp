@@ -61,9 +61,13 @@ TEST(PackageImports, ServerImportsOnlyWhatWindowsXpHas) {
     } needed[] = {
         {"kernel32.dll", "CreateProcessA"}, {"kernel32.dll", "FindFirstFileW"}, {"user32.dll", "CreateWindowExA"},
         {"comctl32.dll", "PropertySheetA"}, {"shell32.dll", "Shell_NotifyIconA"}, {"msvcrt.dll", "malloc"},
-        {"comdlg32.dll", "GetSaveFileNameA"}, {"ntdll.dll", "NtQueryInformationFile"},
+        {"ntdll.dll", "NtQueryInformationFile"},
     };
     for (const auto& n : needed) EXPECT_TRUE(Imports(table, n.dll, n.name)) << n.dll << "!" << n.name;
+    // The file dialogs' DLL is loaded when a dialog first opens: imported, it would bring the
+    // printing system into every server, and under Wine into every sender start.
+    EXPECT_FALSE(std::any_of(table.functions.begin(), table.functions.end(),
+                             [](const ImportedFunction& f) { return SameDll(f.dll, "comdlg32.dll"); }));
   }
 }
 
