@@ -8,9 +8,9 @@
 
 namespace {
 
-// Not imported: the dialogs' DLL brings the printing system with it (under Wine some twenty Unix
-// libraries), and under Wine every process this one starts, each sender among them, begins as a
-// copy of this one, paying for what is mapped. The dialogs load it when first opened.
+// Not imported: the dialogs' DLL brings the printing system with it (under Wine 26 Unix libraries
+// more), and under Wine every process this one starts, each sender among them, begins as a copy
+// of this one, paying for what is mapped. The dialogs load it when first opened.
 using FileDialogFn = BOOL(WINAPI*)(LPOPENFILENAMEA);
 const CLateBound<FileDialogFn> g_getOpenFileName("comdlg32.dll", "GetOpenFileNameA");
 const CLateBound<FileDialogFn> g_getSaveFileName("comdlg32.dll", "GetSaveFileNameA");
