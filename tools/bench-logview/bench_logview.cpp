@@ -30,6 +30,9 @@
 
 namespace {
 
+using bench::Median;
+using bench::MiddleHalf;
+
 // Every line the bench logs has this many characters, stamp included, so the view's length counts them.
 const char kSending[] = "Sending file: \"C:\\shop\\in\\r0000.txt\"\r\n";
 const char kSent[] = "File successfully sent!             \r\n";
@@ -146,18 +149,6 @@ ServerRun RunServer(const std::string& exe, bool shown, int files) {
   run.xMsPerFile = (last.xServer - first.xServer) * 1e3 / gaps;
   run.wineMsPerFile = (last.wineServer - first.wineServer) * 1e3 / gaps;
   return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The rounds between the first and the third quarter: how far one round moves on this machine.
-std::pair<double, double> MiddleHalf(std::vector<double> values) {
-  if (values.empty()) return {0, 0};
-  std::sort(values.begin(), values.end());
-  return {values[values.size() / 4], values[values.size() * 3 / 4]};
 }
 
 }  // namespace

@@ -41,6 +41,8 @@
 
 namespace {
 
+using bench::Median;
+
 enum Step { kList, kClaim, kSerial, kJournalSent, kLineSending, kTrayStart, kSender, kJournalRun, kTrayStop,
             kLineResult, kFiling, kSteps };
 const char* const kStepNames[kSteps] = {
@@ -158,12 +160,6 @@ void SendAll(const std::string& dir, int files, const LogTarget& log, CReceiptLe
     lap(kFiling);
     TimeReferences(dir + "done\\" + name, dir + "moved\\" + name, references);
   }
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "tools/test_kit/files.h"
 
@@ -33,6 +34,14 @@ Stats Summarise(std::vector<double> samples) {
   s.median = samples[samples.size() / 2];
   s.mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
   return s;
+}
+
+double Median(std::vector<double> samples) { return Summarise(std::move(samples)).median; }
+
+std::pair<double, double> MiddleHalf(std::vector<double> samples) {
+  if (samples.empty()) return {0, 0};
+  std::sort(samples.begin(), samples.end());
+  return {samples[samples.size() / 4], samples[samples.size() * 3 / 4]};
 }
 
 double CpuSeconds(HANDLE process) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -16,6 +17,10 @@ struct Stats {
   double min = 0, median = 0, max = 0, mean = 0;
 };
 Stats Summarise(std::vector<double> samples);
+// The median alone (the upper middle of an even count), 0 for no samples.
+double Median(std::vector<double> samples);
+// The samples between the first and the third quarter: how far one round moves on this machine.
+std::pair<double, double> MiddleHalf(std::vector<double> samples);
 
 // Kernel plus user CPU seconds a process has used so far.
 double CpuSeconds(HANDLE process);
